@@ -1,0 +1,87 @@
+// The Windows view: the main window built from the form's table with standard controls,
+// bound to the score sheet, as the Qt window is on Linux.
+//
+//   controlids.h     the control identifiers, derived from the form's tab column
+//   mainwindow.h     builds the controls from the table and binds the sheet's fields to them
+//   resources.h      the pictures (WIC) and the bundled Song-style font
+//   processlauncher.h  the outbound links' launcher: CreateProcessW
+//   qrcodewindow.h   the second window with the large QR code
+//
+// The sheet is the one source of truth. A user's edit (EN_CHANGE, a pick, a click) is
+// written into the sheet, whose rules run before the write returns; the window hears of
+// every write through its subscription and shows the new text at once. Texts from the
+// sheet are set only when they differ, and with the window's own notifications ignored,
+// so they never echo back and the caret stays where the user left it. The key filters
+// judge typed characters (WM_CHAR, and what an input method commits) with the shared
+// input rules; pasted text passes unfiltered.
+#pragma once
+
+#include "links/outbound.h"
+#include "scoring/scoresheet.h"
+#include "window/form.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace pelmora::win32 {
+
+class QrCodeWindow;
+
+class MainWindow {
+  public:
+    MainWindow(ScoreSheet& sheet, outbound::Launcher& launcher);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND hwnd() const { return m_window; }
+    // The control of the named form row, else null.
+    HWND control(std::string_view name) const;
+
+    // Hands a message of the thread's loop to the dialog keys (Tab, Shift+Tab); true if
+    // it was taken and needs no dispatching.
+    bool translate(MSG& message);
+
+    // Runs when the last of the program's windows (this one, the QR-code window) closes.
+    void setLastWindowClosed(std::function<void()> closed) { m_lastClosed = std::move(closed); }
+
+    // Null until the first click on Picture1.
+    QrCodeWindow* qrCodeWindow() const { return m_qrCodeWindow.get(); }
+
+  private:
+    struct Made {
+        const form::Control* row;
+        HWND window;
+        int left, top; // twips, from the client area's corner
+    };
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    void build();
+    void layout(UINT dpi);
+    void command(const Made& made, int code);
+    void refresh(Field field);
+    void openQrCodeWindow();
+    void checkLastWindowClosed();
+    const Made* byWindow(HWND window) const;
+
+    ScoreSheet& m_sheet;
+    outbound::Launcher& m_launcher;
+    HWND m_window = nullptr;
+    std::vector<Made> m_made;        // in the form's order
+    std::vector<HWND> m_fields;      // by Field
+    std::vector<HFONT> m_fonts;      // by form::Font, for the current DPI
+    std::vector<HBITMAP> m_pictures; // by row, null for other controls
+    UINT m_dpi = 96;
+    HWND m_lastFocus = nullptr;
+    int m_updating = 0; // > 0 while the window itself sets a control's text or pick
+    ScoreSheet::SubscriptionId m_subscription = 0;
+    std::unique_ptr<QrCodeWindow> m_qrCodeWindow;
+    std::function<void()> m_lastClosed;
+};
+
+} // namespace pelmora::win32
