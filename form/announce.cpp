@@ -87,6 +87,12 @@ std::string Heard::message(const ScoreSheet& sheet) const {
             }
         }
     }
+    add(message, resultMessage(sheet));
+    return message;
+}
+
+std::string resultMessage(const ScoreSheet& sheet) {
+    std::string message;
     addField(message, Field::合计得分, sheet.text(Field::合计得分));
     addField(message, Field::评分结果, sheet.text(Field::评分结果));
     return message;

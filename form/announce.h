@@ -32,4 +32,9 @@ class Heard {
     std::array<std::string, FieldList::kCapacity> m_before;
 };
 
+// The total and the verdict alone, as every message ends: what is heard once after several
+// actions taken together (the page's replay of what was done before it was ready, the
+// inputs a link carries).
+std::string resultMessage(const ScoreSheet& sheet);
+
 } // namespace pelmora::form

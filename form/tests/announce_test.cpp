@@ -56,6 +56,7 @@ TEST(Announce, EachActionIsHeardWithTheTotalAndTheVerdict) {
         step.action();
         EXPECT_EQ(heard.message(sheet), step.heard) << step.control;
     }
+    EXPECT_EQ(form::resultMessage(sheet), "合计得分 35，差一点，考证入户");
 }
 
 } // namespace
