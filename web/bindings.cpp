@@ -119,6 +119,11 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_help(int control) {
     return handOver(c ? helpText(sheet(), form::helpField(c->name)) : std::string());
 }
 
+// The total and the verdict alone: heard once after several actions taken together.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_result_message() {
+    return handOver(form::resultMessage(sheet()));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* pelmora_assessment() {
     return handOver(assessmentText(sheet(), today()));
 }
