@@ -180,11 +180,16 @@ web_build_and_test() {
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe"
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe" \
         --measure 21
+    /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe" \
+        --phone-profile 11
     log "web: the first load in a phone's profile (Lighthouse)"
     local status=0
     /usr/bin/python3 web/tests/lighthouse.py build/web/site \
         build/web-tests/node_modules/.bin/lighthouse || status=$?
-    if [ "$status" -ne 0 ]; then
+    if [ "$status" -eq 1 ]; then
+        echo "the page's first load misses its marks (Lighthouse)" >&2
+        return 1
+    elif [ "$status" -ne 0 ]; then
         printf '\033[1;33mwarning: Lighthouse could not measure the page (exit %d); going on\033[0m\n' \
             "$status" >&2
     fi

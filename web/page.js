@@ -479,9 +479,6 @@ function bind(core) {
     // The form's first stop has the focus, unless the user put it somewhere already.
     if (!early.focused)
         elements.get(form.firstFocus).focus();
-    // A phone asks for the bundled face now (web/phone.css); last, so that the restyle it
-    // brings waits for the next frame rather than lengthening this task.
-    html.classList.add('bound');
 }
 
 // Over http(s) a worker keeps the page's own files for a visit without a network (nothing

@@ -853,8 +853,8 @@ FIRST_PAINT = """[[...document.querySelectorAll('#form select')].map(e => e.sele
 
 def check_painted_first(browser, form, url, server, checks):
     """Before a script or the font has arrived (scripts held back by the server, the font
-    blocked), the form is there at its rectangles with its start texts and picks; on a phone
-    the bundled face's arrival moves nothing."""
+    blocked), the form is there at its rectangles with its start texts and picks; on a phone,
+    in the phone's own faces, and nothing moves when the module binds."""
     server.hold(SCRIPTS)
     browser.call("Network.setBlockedURLs", urls=["*.woff2"])
     lists = [-1] * sum(c["kind"] == "List" for c in form["controls"])
@@ -870,24 +870,18 @@ def check_painted_first(browser, form, url, server, checks):
         navigate(browser, url)
         checks.check("phone: painted first: nothing picked, the phone's layout pressed",
                      [lists, ["false", "true"]], browser.evaluate(FIRST_PAINT))
-        faces = [browser.evaluate(BUNDLED_FACE, wait=True)]
         before = browser.evaluate(ALL_RECTS)
         server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
         navigate(browser, url)
         browser.wait_for(BOUND)
-        faces.append(browser.wait_for(
-            "[...document.fonts].some(f => f.family.replace(/\"/g, '') === 'Pelmora Song' &&"
-            " f.status === 'loaded') && 'loaded'"))
-        checks.check("phone: the bundled face not asked for before the module, then arrived",
-                     ["unloaded", "loaded"], faces)
-        # A system face and the bundled one round an ideograph's advance differently, by
-        # a sixty-fourth of a pixel: no movement anyone sees.
+        checks.check("phone: the bundled face is never asked for", "unloaded",
+                     browser.evaluate(BUNDLED_FACE, wait=True))
         after = browser.evaluate(ALL_RECTS)
         moved = {name: [rect, after.get(name)] for name, rect in before.items()
                  if after.get(name) is None or
                  any(abs(a - b) > 0.5 for a, b in zip(rect, after[name]))}
-        checks.check("phone: nothing moves when the bundled face arrives", {}, moved)
+        checks.check("phone: nothing moves when the module binds", {}, moved)
     finally:
         server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
