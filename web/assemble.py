@@ -9,12 +9,13 @@ its name, placed at its rectangle by a rule of the style sheet (the policy allow
 attribute); a second set of rules, for narrow screens and coarse pointers, puts the same
 elements on the lines of a one-column layout.
 
-index.html holds only that markup and the one style sheet: what a phone on a slow link
+index.html holds only that markup, the one style sheet and what must run before the module
+(web/early.js, and the few lines that fetch the module early): what a phone on a slow link
 needs for its first paint. Everything else is a file beside it: the bundled font made
 WOFF2 here (swapped in when it arrives; the boxes are fixed, so nothing moves), the
-pictures, the icons, and, asked for by a one-line loader once the form is painted, the
-WebAssembly module's loader with the module inside (pelmora.js) and the page's own code
-(page.js). The manifest and the service worker, which caches exactly those files under a
+pictures, the icons, and, run once the form is painted, the WebAssembly module (for a page
+opened from disk pelmora.js with the module inside, over http(s) pelmora-http.js and its
+.wasm) and the page's own code (page.js). The manifest and the service worker, which caches exactly those files under a
 key of their contents, make the page an app that opens without a network after one visit
 over http(s). The Content-Security-Policy lets run only the folder's own scripts, the
 loader and the one style sheet, by their hashes.

@@ -6,8 +6,9 @@
 'use strict';
 
 // From disk the module is ready at once (compiled synchronously); over http(s) it comes as a
-// promise, compiled while its .wasm downloads. This script runs again when the scripts are asked for again after a failure (the retry of
-// web/early.js): the module binds once, whichever copy comes first.
+// promise, compiled while its .wasm downloads. This script runs again when the scripts are
+// asked for again after a failure (the retry of web/early.js): the module binds once,
+// whichever copy comes first.
 if (typeof createPelmora === 'function') {
     Promise.resolve(createPelmora()).then((core) => {
         if (early.claim())
@@ -91,6 +92,8 @@ function bind(core) {
     const fields = form.controls.filter((c) => c.field >= 0);
     const verdict = form.controls.find((c) => c.kind === 'Button' && c.field >= 0);
     function refresh() {
+        if (replaying)
+            return; // once, after the replay
         const state = json(core._pelmora_state());
         for (const c of fields) {
             const element = elements.get(c.name);
