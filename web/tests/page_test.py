@@ -1011,19 +1011,17 @@ def check_failure(browser, form, url, server, steps_program, checks, wait):
                      browser.wait_for(TROUBLE, wait + 5))
         checks.check("a time-out: not before %.0f s" % wait, True,
                      time.monotonic() - start > wait - 1)
+        browser.evaluate("(() => { const claim = early.claim; early.claims = 0;"
+                         " early.claim = () => (++early.claims, claim()); })()")
         click(browser, "retry")
         click(browser, "年龄")
         browser.evaluate("document.activeElement.select()")
         type_text(browser, "29", 0.03)
         expect_bound(browser, form, steps_program, ["type\t年龄\t29"], checks,
                      "scripts that come late", "年龄")
-        both = "performance.getEntriesByType('resource').filter(e => e.name.endsWith('/page.js'))" \
-               ".every(e => e.responseEnd > 0) && performance.getEntriesByType('resource')" \
-               ".filter(e => e.name.endsWith('/page.js')).length === 2"
-        browser.wait_for(both, late + 2)
-        time.sleep(0.5)
-        checks.check("the retry's copy came too, and bound nothing more", [True, 1, 1],
-                     [browser.evaluate(both), browser.evaluate(
+        server.hold()  # the retry's copy, held still
+        checks.check("the retry's copy came too, and bound nothing more", [2, 1, 1],
+                     [browser.wait_for("early.claims === 2 && 2", TIMEOUT), browser.evaluate(
                          "document.querySelectorAll('#explanation').length"),
                       browser.evaluate("document.querySelectorAll('#menu').length")])
     finally:
