@@ -91,7 +91,8 @@ function bind(core) {
 
     const fields = form.controls.filter((c) => c.field >= 0);
     const verdict = form.controls.find((c) => c.kind === 'Button' && c.field >= 0);
-    function refresh() {
+    // explain: the verdict's explanation too; the page holds the start's from its build.
+    function refresh(explain = true) {
         if (replaying)
             return; // once, after the replay
         const state = json(core._pelmora_state());
@@ -119,7 +120,8 @@ function bind(core) {
         }
         // A phone has no hover: there the verdict's explanation stands under the result's
         // title.
-        const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
+        const why = !explain ? verdictWhy.textContent
+            : isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
         if (verdictWhy.textContent !== why)
             verdictWhy.textContent = why;
     }
@@ -475,8 +477,9 @@ function bind(core) {
     // (2)
     const acted = replay(early.take());
     replaying = false;
-    // (3)
-    refresh();
+    // (3) The sheet at its start (nothing done, no link) has the explanation the page was
+    // built with: not composed again while the page is loading.
+    refresh(linked || acted);
     if (linked || acted)
         say(text(core._pelmora_result_message()));
     // The form's first stop has the focus, unless the user put it somewhere already.
