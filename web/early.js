@@ -35,11 +35,14 @@ const early = {
 {
     const html = document.documentElement;
     // Lists start with nothing picked (the sheet's own start), which a select shows only when
-    // told; the layout buttons say which layout applies, as fit() will.
+    // told, and the check box as the markup has it, whatever a reload restored; the layout
+    // buttons say which layout applies, as fit() will. The page then shows the sheet's start.
     for (const list of document.querySelectorAll('#form select')) {
         if (!list.querySelector('[selected]'))
             list.selectedIndex = -1;
     }
+    for (const box of document.querySelectorAll('#form input[type="checkbox"]'))
+        box.checked = box.defaultChecked;
     const phone = getComputedStyle(html).getPropertyValue('--bar-height') !== '';
     document.getElementById('desktopLayout').setAttribute('aria-pressed', String(!phone));
     document.getElementById('phoneLayout').setAttribute('aria-pressed', String(phone));

@@ -91,8 +91,7 @@ function bind(core) {
 
     const fields = form.controls.filter((c) => c.field >= 0);
     const verdict = form.controls.find((c) => c.kind === 'Button' && c.field >= 0);
-    // explain: the verdict's explanation too; the page holds the start's from its build.
-    function refresh(explain = true) {
+    function refresh() {
         if (replaying)
             return; // once, after the replay
         const state = json(core._pelmora_state());
@@ -120,8 +119,7 @@ function bind(core) {
         }
         // A phone has no hover: there the verdict's explanation stands under the result's
         // title.
-        const why = !explain ? verdictWhy.textContent
-            : isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
+        const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
         if (verdictWhy.textContent !== why)
             verdictWhy.textContent = why;
     }
@@ -477,9 +475,10 @@ function bind(core) {
     // (2)
     const acted = replay(early.take());
     replaying = false;
-    // (3) The sheet at its start (nothing done, no link) has the explanation the page was
-    // built with: not composed again while the page is loading.
-    refresh(linked || acted);
+    // (3) The sheet at its start (nothing done, no link) is what the page shows from its build
+    // (web/early.js): nothing to do then while the page is loading.
+    if (linked || acted)
+        refresh();
     if (linked || acted)
         say(text(core._pelmora_result_message()));
     // The form's first stop has the focus, unless the user put it somewhere already.

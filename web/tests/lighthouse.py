@@ -30,7 +30,7 @@ from page_test import Server  # the same server the page test uses
 CATEGORIES = ("performance", "accessibility", "best-practices")
 RUN_SECONDS = 300  # Lighthouse gives up on a load by itself after 45 s; this is for a hang
 SCRIPT = re.compile(r"<script\b[^>]*>.*?</script\s*>\s*", re.S | re.I)
-RUNS = 3  # a single run's scores move by a point or two on a busy machine
+RUNS = 5  # a single run's performance moves by five points on a busy machine
 # The marks: at least these scores, and the page's first paint at most this many times the
 # static copy's.
 LEAST = {"performance": 98, "accessibility": 100, "best-practices": 100}
@@ -50,6 +50,8 @@ def lighthouse(program, url, report):
     """Lighthouse's JSON report on url, or None when it gave none. It exits 1 on a page it
     could not measure (no paint, for one) but still writes the report that says why."""
     environment = dict(os.environ, CHROME_PATH=shutil.which("chromium"))
+    if os.path.exists(report):
+        os.remove(report)  # the runs share the file: never read an earlier run's report
     try:
         run = subprocess.run(
             [program, url, "--chrome-flags=--headless=new --no-sandbox --disable-gpu",
