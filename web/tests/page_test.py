@@ -759,6 +759,10 @@ def check_links(browser, form, steps_program, checks, url, link, site):
         checks.check(mode + "the link opens with the sender's inputs", expected, fields)
         checks.check(mode + "the link's result heard once", [[said, 1], ""], [heard, note])
         checks.check(mode + "the fragment leaves the address once applied", "", fragment)
+    # A link pasted into the address bar of the open page changes only the fragment.
+    browser.evaluate("location.hash = 'v1&age=30'")
+    checks.check("a link into the open page's address opens it again", "30", browser.wait_for(
+        "location.hash === '' && document.getElementById('年龄').value === '30' && '30'"))
 
     # One bad link of each kind; the rest applied, the count in sight and heard, then the
     # result. Markup in a box's text stays text.
