@@ -145,6 +145,10 @@ inline constexpr std::string_view kFontFamily = "宋体";
 // The browser view's choice of layout: the form as it is, or the phone's one column.
 inline constexpr std::string_view kDesktopLayout = "电脑版";
 inline constexpr std::string_view kPhoneLayout = "手机版";
+// What the browser view shows and says when its calculation did not arrive (the network
+// failed, or it came too late), and the caption of the button that asks for it again.
+inline constexpr std::string_view kNotLoaded = "计算未能载入，请检查网络后重试。";
+inline constexpr std::string_view kRetry = "重试";
 // The contact number, which a phone dials from a tel: link.
 std::string_view telephoneNumber();
 

@@ -39,6 +39,9 @@ PHONE_QUERY = "(max-width: 599px), (pointer: coarse)"
 BUNDLED_FACE = "Pelmora Song"
 FONT_FILE = "PelmoraSong.woff2"
 MODULE_FILE = "pelmora.js"
+# How long after the scripts are asked for the page says that they cannot come (with a retry
+# that keeps what was typed): several times what the module takes on a phone's slow link.
+MODULE_WAIT_MS = 10000
 WORKER_FILE = "serviceworker.js"
 # The banner's dominant colour, the manifest's theme: the most frequent of
 # its four colours (`convert assets/banner.jpg -colors 4 -format %c histogram:info:-`).
@@ -374,6 +377,7 @@ def main():
     parser.add_argument("--phone", required=True)
     parser.add_argument("--module", required=True)
     parser.add_argument("--script", required=True)
+    parser.add_argument("--early", required=True)
     parser.add_argument("--worker", required=True)
     parser.add_argument("--font", required=True)
     parser.add_argument("--icons", nargs="+", required=True)
@@ -405,19 +409,14 @@ def main():
         f.write(manifest(form, args.icons))
     files.append("manifest.webmanifest")
 
-    # The scripts are asked for once the form is painted (its first contentful paint, as
-    # the browser times it): before, they would share a slow link with the page and the
-    # font, which the first paint needs more. In order, as page.js runs on the module. A
-    # tab opened in the background asks for them when it is first shown; a browser that
-    # times no paint, at once; and should the paint never be reported, three seconds on.
-    loader = ("let asked=0;const load=()=>{if(asked++)return;for(const src of %s){"
-              "const s=document.createElement('script');"
-              "s.src=src;s.async=false;document.body.append(s)}};"
-              "PerformanceObserver.supportedEntryTypes.includes('paint')?"
-              "new PerformanceObserver((l,o)=>{if(l.getEntriesByName('first-contentful-paint')"
-              ".length){o.disconnect();load()}}).observe({type:'paint',buffered:true}):load();"
-              "setTimeout(load,3000)"
-              % json.dumps([MODULE_FILE, "page.js"]))
+    # What runs before the module, inline (web/early.js): the first paint's lists and layout
+    # buttons, the log of what the user does until the module binds, the scripts' loader and
+    # the sentence shown when they cannot come.
+    with open(args.early, encoding="utf-8") as f:
+        loader = f.read().replace("@SCRIPTS@", json.dumps([MODULE_FILE, "page.js"])).replace(
+            "@WAIT@", str(MODULE_WAIT_MS))
+    if "</" in loader or "@" in loader:
+        raise SystemExit("assemble.py: web/early.js cannot be written inline")
     policy = "; ".join([
         "default-src 'none'",
         "script-src 'self' %s 'wasm-unsafe-eval'" % digest(loader),
@@ -438,6 +437,8 @@ def main():
                         ("@TITLE@", title), ("@FORM@", markup(form, pictures)),
                         ("@LAYOUTS@", layouts),
                         ("@SHARE@", html.escape(form.form["copyAssessment"])),
+                        ("@NOT_LOADED@", html.escape(form.form["notLoaded"])),
+                        ("@RETRY@", html.escape(form.form["retry"])),
                         ("@LOADER@", loader), ("@STYLE@", css)]:
         if page.count(mark) != (2 if mark == "@TITLE@" else 1):
             raise SystemExit("assemble.py: %s is missing from %s, or repeated" % (mark, args.page))

@@ -126,6 +126,11 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_help(int control) {
     return handOver(c ? helpText(sheet(), form::helpField(c->name)) : std::string());
 }
 
+// The total and the verdict alone: heard once after several actions taken together.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_result_message() {
+    return handOver(form::resultMessage(sheet()));
+}
+
 // The assessment to copy, ended with the link to the situation from the page at this address
 // (none from a page opened from disk).
 EMSCRIPTEN_KEEPALIVE const char* pelmora_assessment(const char* address) {

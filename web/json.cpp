@@ -133,7 +133,9 @@ std::string formJson() {
                       ",\"size\":" + rect(0, 0, form::kClientWidth, form::kClientHeight) +
                       ",\"firstFocus\":" + quoted(form::firstFocus().name) +
                       ",\"desktopLayout\":" + quoted(form::kDesktopLayout) +
-                      ",\"phoneLayout\":" + quoted(form::kPhoneLayout) + ",\"phoneRed\":\"" +
+                      ",\"phoneLayout\":" + quoted(form::kPhoneLayout) +
+                      ",\"notLoaded\":" + quoted(form::kNotLoaded) +
+                      ",\"retry\":" + quoted(form::kRetry) + ",\"phoneRed\":\"" +
                       rgb(form::kPhoneRed) + "\"" +
                       ",\"telephone\":" + quoted(form::telephoneNumber());
     namespace qr = form::qrcode;

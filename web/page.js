@@ -6,7 +6,16 @@
 'use strict';
 
 // The module is ready at once (compiled synchronously); a promise of it would do as well.
-Promise.resolve(createPelmora()).then((core) => {
+// This script runs again when the scripts are asked for again after a failure (the retry of
+// web/early.js): the module binds once, whichever copy comes first.
+if (typeof createPelmora === 'function') {
+    Promise.resolve(createPelmora()).then((core) => {
+        if (early.claim())
+            bind(core);
+    });
+}
+
+function bind(core) {
     const text = (pointer) => core.UTF8ToString(pointer);
     const json = (pointer) => JSON.parse(core.UTF8ToString(pointer));
     const withText = (value, call) => {
@@ -113,9 +122,11 @@ Promise.resolve(createPelmora()).then((core) => {
     }
 
     // One polite, atomic live region: a new text node each time, so that the same
-    // sentence twice is heard twice.
+    // sentence twice is heard twice. While what came before the module is replayed, nothing:
+    // the result is heard once after it.
+    let replaying = false;
     function say(message) {
-        if (message)
+        if (message && !replaying)
             announcer.replaceChildren(document.createTextNode(message));
     }
 
@@ -135,6 +146,15 @@ Promise.resolve(createPelmora()).then((core) => {
         return true;
     };
     const edit = (c, value) => withText(value, (pointer) => heard(core._pelmora_edit(c.index, pointer)));
+    function clickOn(c) {
+        const effect = json(core._pelmora_click(c.index));
+        refresh();
+        say(effect.said);
+        if (effect.address)
+            window.open(effect.address, '_blank', 'noopener');
+        if (effect.qrCode)
+            openQrCode();
+    }
 
     for (const c of form.controls) {
         const element = elements.get(c.name);
@@ -170,15 +190,7 @@ Promise.resolve(createPelmora()).then((core) => {
             element.addEventListener('change', () =>
                 heard(core._pelmora_check(c.index, element.checked ? 1 : 0)));
         } else if (c.action) {
-            element.addEventListener('click', () => {
-                const effect = json(core._pelmora_click(c.index));
-                refresh();
-                say(effect.said);
-                if (effect.address)
-                    window.open(effect.address, '_blank', 'noopener');
-                if (effect.qrCode)
-                    openQrCode();
-            });
+            element.addEventListener('click', () => clickOn(c));
         }
         // The scores, 性别, 出生日期 and the verdict explain themselves on hover and focus.
         if (c.field >= 0 && (c.kind === 'Label' || c.kind === 'Button')) {
@@ -239,8 +251,9 @@ Promise.resolve(createPelmora()).then((core) => {
         if (!c)
             return;
         event.preventDefault();
-        explainAt(c, text(core._pelmora_help(c.index)));
+        help(c);
     });
+    const help = (c) => explainAt(c, text(core._pelmora_help(c.index)));
     // Shown under the control as a tooltip is, inside the window, and heard.
     function explainAt(c, message) {
         const at = boxes.get(c.name).getBoundingClientRect();
@@ -385,20 +398,17 @@ Promise.resolve(createPelmora()).then((core) => {
         if (event.target instanceof HTMLInputElement && event.target.type === 'text')
             return;
         event.preventDefault();
+        openMenu(event.target, event.clientX, event.clientY);
+    });
+    function openMenu(target, clientX, clientY) {
         before = document.activeElement;
-        const at = event.target.getBoundingClientRect();
-        const x = event.clientX || at.left;
-        const y = event.clientY || at.bottom;
+        const at = target.getBoundingClientRect();
+        const x = clientX || at.left;
+        const y = clientY || at.bottom;
         Object.assign(menu.style, {left: px(x), top: px(y)});
         menu.hidden = false;
         item.focus();
-    });
-
-    const opened = openLink();
-    refresh();
-    elements.get(form.firstFocus).focus();
-    if (opened)
-        saidAfterLink(opened);
+    }
 
     // ---- A link to a situation ----
 
@@ -434,7 +444,83 @@ Promise.resolve(createPelmora()).then((core) => {
         if (location.hash)
             location.reload();
     });
-});
+
+    // ---- Bound: what came before the module, then the result heard once ----
+
+    // What the user did before the module ran, each through the path of its live event, as
+    // if the module had been there: a typed insertion through the box's filter (a refused
+    // character is dropped, and the later edits of that box keep to the characters left),
+    // pasted, dropped or deleted text as it is, picks, the check box, clicks and the kept keys.
+    // True when the sheet may have changed.
+    function replay(log) {
+        // For each box edited: its text as the user saw it, and which of its characters
+        // (UTF-16 codes) the filter kept.
+        const seen = new Map();
+        let changed = false;
+        for (const entry of log) {
+            const c = form.controls.find((o) => o.name === entry.id);
+            const element = document.getElementById(entry.id);
+            if (entry.kind === 'edit' && c) {
+                const [before, kept] = seen.get(c) ||
+                    [element.defaultValue, Array(element.defaultValue.length).fill(true)];
+                const after = entry.value;
+                let start = 0;
+                while (start < before.length && start < after.length && before[start] === after[start])
+                    ++start;
+                let end = 0;
+                while (end < before.length - start && end < after.length - start &&
+                       before[before.length - 1 - end] === after[after.length - 1 - end])
+                    ++end;
+                const inserted = after.slice(start, after.length - end);
+                const takes = entry.type !== 'insertText' || accepts(c, inserted);
+                const now = [...kept.slice(0, start), ...Array(inserted.length).fill(takes),
+                    ...kept.slice(before.length - end)];
+                seen.set(c, [after, now]);
+                // A box the sheet has disabled by then takes nothing, as it would have.
+                if (!json(core._pelmora_state()).enabled[c.field])
+                    continue;
+                edit(c, after.split('').filter((_, i) => now[i]).join(''));
+                changed = true;
+            } else if (entry.kind === 'pick' && c) {
+                heard(core._pelmora_pick(c.index, entry.index));
+                changed = true;
+            } else if (entry.kind === 'check' && c) {
+                heard(core._pelmora_check(c.index, entry.on ? 1 : 0));
+                changed = true;
+            } else if (entry.kind === 'click' && c && c.action) {
+                clickOn(c);
+                changed = true;
+            } else if (entry.kind === 'click' && element) {
+                element.click(); // the layout buttons, the share
+            } else if (entry.kind === 'help' && c) {
+                help(c);
+            } else if (entry.kind === 'copy') {
+                copyAssessment();
+            } else if (entry.kind === 'menu' && element) {
+                openMenu(element, entry.x, entry.y);
+            }
+        }
+        return changed;
+    }
+
+    // Once, when the module binds: (1) the inputs a link carries, (2) what the user did before
+    // the module ran, in order, (3) the result shown, and heard once.
+    replaying = true;
+    // (1) The inputs a link carries.
+    const linked = openLink();
+    // (2)
+    const acted = replay(early.take());
+    replaying = false;
+    // (3)
+    refresh();
+    if (linked)
+        saidAfterLink(linked);
+    else if (acted)
+        say(text(core._pelmora_result_message()));
+    // The form's first stop has the focus, unless the user put it somewhere already.
+    if (!early.focused)
+        elements.get(form.firstFocus).focus();
+}
 
 // Over http(s) a worker keeps the page's own files for a visit without a network (nothing
 // typed: see web/serviceworker.js). Opened from disk there is none; where it fails to

@@ -93,6 +93,8 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(form::kCopyAssessment);
     texts.add(form::kDesktopLayout);
     texts.add(form::kPhoneLayout);
+    texts.add(form::kNotLoaded);
+    texts.add(form::kRetry);
     texts.add(form::qrcode::kTitle);
     texts.add(outbound::kLaunchFailureText);
     texts.add(outbound::kLaunchFailureClose);

@@ -28,6 +28,9 @@ import urllib.request
 
 import websocket
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from assemble import MODULE_WAIT_MS  # noqa: E402 (how long the page waits for its scripts)
+
 TIMEOUT = 10.0  # seconds for anything the page should do
 
 # ---------------------------------------------------------------------------------------
@@ -159,17 +162,25 @@ class Checks:
 
 
 class Server:
-    """python3 -m http.server on the folder, in a process of its own (a server thread here
-    would wait for this process's polling)."""
+    """The folder served as a static host serves it, compressed (serve.py), in a process of
+    its own (a server thread here would wait for this process's polling); hold() holds files
+    back or fails them."""
 
     def __init__(self, folder):
         self.process = subprocess.Popen(
-            [sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1", "0"],
-            cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            [sys.executable, "-u", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                "serve.py"), folder],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         found = re.search(r"port (\d+)", self.process.stdout.readline())
         if not found:
-            raise RuntimeError("http.server printed no port")
+            raise RuntimeError("serve.py printed no port")
         self.port = int(found.group(1))
+
+    def hold(self, files=(), seconds=3600, status=200):
+        """Answers these files seconds after they are asked for, with status; () releases."""
+        query = "?" + urllib.parse.urlencode(
+            {"files": ",".join(files), "seconds": seconds, "status": status}) if files else ""
+        urllib.request.urlopen("http://127.0.0.1:%d/.hold%s" % (self.port, query)).read()
 
     def close(self):
         self.process.terminate()
@@ -897,9 +908,11 @@ def check_captions(browser, checks, layout):
 
 
 def navigate(browser, url):
-    """Navigates and waits for the load event only: for a page whose scripts are held."""
+    """Navigates and waits for the first paint only: for a page whose scripts are held (and
+    hold its load event)."""
     browser.call("Page.navigate", url=url)
-    return browser.wait_for("location.href === %s && document.readyState === 'complete'"
+    return browser.wait_for("location.href === %s && document.readyState !== 'loading' &&"
+                            " performance.getEntriesByName('first-contentful-paint').length"
                             % json.dumps(url))
 
 
@@ -913,22 +926,33 @@ BUNDLED_FACE = """document.fonts.ready.then(() => [...document.fonts].filter(f =
     f.family.replace(/"/g, '') === 'Pelmora Song').map(f => f.status).join())"""
 
 
-def check_painted_first(browser, form, url, checks):
-    """Before a script or the font has arrived (both held back), the form is there at its
-    rectangles with its start texts; on a phone the bundled face's arrival moves nothing."""
-    scripts = ["*/pelmora.js", "*/page.js"]
-    browser.call("Network.setBlockedURLs", urls=scripts + ["*.woff2"])
+# What the first paint shows of the sheet's start and the layout, as the module will.
+FIRST_PAINT = """[[...document.querySelectorAll('#form select')].map(e => e.selectedIndex),
+    ['desktopLayout', 'phoneLayout'].map(id => document.getElementById(id).ariaPressed)]"""
+
+
+def check_painted_first(browser, form, url, server, checks):
+    """Before a script or the font has arrived (scripts held back by the server, the font
+    blocked), the form is there at its rectangles with its start texts and picks; on a phone
+    the bundled face's arrival moves nothing."""
+    server.hold(["pelmora.js", "page.js"])
+    browser.call("Network.setBlockedURLs", urls=["*.woff2"])
+    lists = [-1] * sum(c["kind"] == "List" for c in form["controls"])
     try:
         navigate(browser, url)
         checks.check("painted first: no script ran, 合计得分 shows its start text",
                      ["undefined", "0"], browser.evaluate(
                          "[typeof createPelmora, document.getElementById('合计得分').textContent]"))
+        checks.check("painted first: nothing picked, the desktop's layout pressed",
+                     [lists, ["true", "false"]], browser.evaluate(FIRST_PAINT))
         check_geometry(browser, form, checks, "painted first: ")
         as_phone(browser)
         navigate(browser, url)
+        checks.check("phone: painted first: nothing picked, the phone's layout pressed",
+                     [lists, ["false", "true"]], browser.evaluate(FIRST_PAINT))
         faces = [browser.evaluate(BUNDLED_FACE, wait=True)]
         before = browser.evaluate(ALL_RECTS)
-        browser.call("Network.setBlockedURLs", urls=scripts)
+        browser.call("Network.setBlockedURLs", urls=[])
         navigate(browser, url)
         faces.append(browser.evaluate(BUNDLED_FACE, wait=True))
         checks.check("phone: the bundled face held back, then arrived", ["error", "loaded"], faces)
@@ -940,9 +964,170 @@ def check_painted_first(browser, form, url, checks):
                  any(abs(a - b) > 0.5 for a, b in zip(rect, after[name]))}
         checks.check("phone: nothing moves when the bundled face arrives", {}, moved)
     finally:
+        server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
         browser.call("Emulation.clearDeviceMetricsOverride")
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
+# ---------------------------------------------------------------------------------------
+# Before the module: what the user does is kept, and a module that cannot come says so
+
+BOUND = "typeof early === 'object' && early.bound"
+TROUBLE = ("(() => { const t = document.getElementById('trouble'), r = t.getBoundingClientRect();"
+           " return !t.hidden && r.top >= 0 && r.bottom <= innerHeight &&"
+           " document.getElementById('announcer').textContent; })()")
+
+
+def keys_to(browser, name, back=False):
+    """Tab (or Shift+Tab) until the control has the focus, as the browser's own order goes."""
+    for _ in range(40):
+        if browser.evaluate("document.activeElement.id") == name:
+            return
+        key(browser, "Tab", 8 if back else 0)
+
+
+def phone_pick(browser, name, index):
+    tap(browser, name)
+    browser.evaluate("(() => { const e = document.getElementById(%s); e.selectedIndex = %d;"
+                     " e.dispatchEvent(new Event('change', {bubbles: true})); })()"
+                     % (json.dumps(name), index))
+
+
+def phone_text(browser, name, text):
+    tap(browser, name)
+    browser.evaluate("document.activeElement.select()")
+    commit_text(browser, text, 0.03)
+
+
+# Steps taken before the scripts arrive: (what the user does, the same steps for web_steps,
+# where the focus ends). On the desktop by real keys only, the browser's own Tab: a refused
+# character, a Backspace, and a unify click between typed months, whose order matters.
+EARLY = [
+    (lambda b: (keys_to(b, "选择学历"), [key(b, "ArrowDown") for _ in range(3)]),
+     ["pick\t选择学历\t0", "pick\t选择学历\t1", "pick\t选择学历\t2"]),
+    (lambda b: (keys_to(b, "医疗月数"), type_text(b, "12", 0.03)), ["type\t医疗月数\t12"]),
+    (lambda b: (keys_to(b, "统一月数"), type_text(b, "24", 0.03), keys_to(b, "统一月"),
+                key(b, " ")), ["type\t统一月数\t24", "click\t统一月"]),
+    (lambda b: (keys_to(b, "养老月数", back=True), type_text(b, "36", 0.03)),
+     ["type\t养老月数\t36"]),
+    (lambda b: (keys_to(b, "年龄"), type_text(b, "3x5", 0.03), key(b, "Backspace"),
+                key(b, "6")), ["type\t年龄\t3x5", "keys\t年龄\t\b6"]),
+    (lambda b: (keys_to(b, "公司申办"), key(b, " ")), ["check\t公司申办\t1"]),
+]
+# On a phone: taps, the text a phone keyboard commits, a list's picker.
+EARLY_PHONE = [
+    (lambda b: phone_text(b, "年龄", "35"), ["type\t年龄\t35"]),
+    (lambda b: phone_pick(b, "房产状况", 1), ["pick\t房产状况\t1"]),
+    (lambda b: tap(b, "公司申办"), ["check\t公司申办\t1"]),
+    (lambda b: phone_text(b, "养老月数", "120"), ["type\t养老月数\t120"]),
+]
+
+
+def expect_bound(browser, form, steps_program, lines, checks, what, focus):
+    """Once the module is bound: the fields as the same steps leave them natively, the total
+    and the verdict heard once, the focus where the user left it, the sentence of failure
+    gone."""
+    out = subprocess.run([steps_program], input="\n".join(lines + ["result\t年龄"]) + "\n",
+                         capture_output=True, text=True, check=True).stdout.splitlines()
+    result = json.loads(out[-1])
+    checks.check(what + ": bound", True, bool(browser.wait_for(BOUND)))
+    browser.wait_for("document.getElementById('announcer').textContent === %s"
+                     % json.dumps(result["said"]), 2)
+    seen = browser.evaluate(SHOWN % json.dumps(form))
+    checks.check(what + ": fields", expected_view(form, result["state"]),
+                 {k: seen[k] for k in ("texts", "picked", "enabled", "checked")})
+    checks.check(what + ": heard once, the total and the verdict, the failure gone",
+                 [result["said"], focus, True],
+                 [seen["said"], seen["focus"],
+                  browser.evaluate("document.getElementById('trouble').hidden")])
+
+
+def check_early(browser, form, url, server, steps_program, checks, phone):
+    mode = "phone: " if phone else ""
+    server.hold(["pelmora.js", "page.js"])
+    try:
+        navigate(browser, url)
+        lines = []
+        for run, step_lines in EARLY_PHONE if phone else EARLY:
+            run(browser)
+            lines += step_lines
+        checks.check(mode + "the steps were taken before the module", False,
+                     browser.evaluate(BOUND))
+        focus = browser.evaluate("document.activeElement.id")
+    finally:
+        server.hold()
+    expect_bound(browser, form, steps_program, lines, checks, mode + "steps before the module",
+                 focus)
+
+
+def check_early_link(browser, form, url, server, steps_program, checks):
+    """A page opened from a link, acted on before its module ran: the link first, then the
+    user's own actions in their order, one message; the user's text wins in a box both set."""
+    link = url + "#v1&edu=3&age=30&pen=12"
+    server.hold(["pelmora.js", "page.js"])
+    try:
+        navigate(browser, link)
+        keys_to(browser, "年龄")
+        type_text(browser, "45", 0.03)
+        keys_to(browser, "医疗月数", back=True)
+        type_text(browser, "24", 0.03)
+        focus = browser.evaluate("document.activeElement.id")
+    finally:
+        server.hold()
+    expect_bound(browser, form, steps_program,
+                 ["open\t年龄\t" + link, "type\t年龄\t45", "type\t医疗月数\t24"], checks,
+                 "a link and steps before the module", focus)
+    checks.check("a link and steps before the module: the fragment gone", "",
+                 browser.evaluate("location.hash"))
+
+
+def check_failure(browser, form, url, server, steps_program, checks, wait):
+    """An error response, then a time-out: the sentence in sight and heard; the retry
+    replays what was typed meanwhile; scripts that come late bind, once."""
+    server.hold(["pelmora.js"], seconds=0, status=503)
+    try:
+        navigate(browser, url)
+        browser.evaluate("window.scrollTo(0, document.body.scrollHeight)")
+        checks.check("an error response: the sentence in sight at the top, and heard",
+                     form["notLoaded"], browser.wait_for(TROUBLE))
+        click(browser, "年龄")
+        browser.evaluate("document.activeElement.select()")
+        type_text(browser, "41", 0.03)
+    finally:
+        server.hold()
+    click(browser, "retry")
+    expect_bound(browser, form, steps_program, ["type\t年龄\t41"], checks,
+                 "the retry after an error", form["firstFocus"])
+
+    # Held past the wait: the sentence, no sooner; a retry while the first request is still
+    # held; the first copy binds when it comes, the retry's later copy does not bind again.
+    late = wait + 3
+    server.hold(["pelmora.js", "page.js"], seconds=late)
+    try:
+        navigate(browser, url)
+        start = time.monotonic()
+        checks.check("a time-out: the sentence in sight at the top, and heard", form["notLoaded"],
+                     browser.wait_for(TROUBLE, wait + 5))
+        checks.check("a time-out: not before %.0f s" % wait, True,
+                     time.monotonic() - start > wait - 1)
+        click(browser, "retry")
+        click(browser, "年龄")
+        browser.evaluate("document.activeElement.select()")
+        type_text(browser, "29", 0.03)
+        expect_bound(browser, form, steps_program, ["type\t年龄\t29"], checks,
+                     "scripts that come late", "年龄")
+        both = "performance.getEntriesByType('resource').filter(e => e.name.endsWith('/page.js'))" \
+               ".every(e => e.responseEnd > 0) && performance.getEntriesByType('resource')" \
+               ".filter(e => e.name.endsWith('/page.js')).length === 2"
+        browser.wait_for(both, late + 2)
+        time.sleep(0.5)
+        checks.check("the retry's copy came too, and bound nothing more", [True, 1, 1],
+                     [browser.evaluate(both), browser.evaluate(
+                         "document.querySelectorAll('#explanation').length"),
+                      browser.evaluate("document.querySelectorAll('#menu').length")])
+    finally:
+        server.hold()
 
 
 def check_offline(browser, form, url, steps_program, server, checks):
@@ -1118,7 +1303,17 @@ def main():
         checks.check("the form from disk", "0",
                      browser.evaluate("document.getElementById('合计得分').textContent"))
 
-        check_painted_first(browser, form, url, checks)
+        check_painted_first(browser, form, url, server, checks)
+        # Before the module, with scripts held or failed by the server: no worker answers.
+        browser.call("Network.setBypassServiceWorker", bypass=True)
+        check_early(browser, form, url, server, steps_program, checks, phone=False)
+        check_early_link(browser, form, url, server, steps_program, checks)
+        check_failure(browser, form, url, server, steps_program, checks, MODULE_WAIT_MS / 1000)
+        as_phone(browser)
+        check_early(browser, form, url, server, steps_program, checks, phone=True)
+        browser.call("Emulation.clearDeviceMetricsOverride")
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        browser.call("Network.setBypassServiceWorker", bypass=False)
         checks.check("usable after loading", True, bool(load(browser, url)))
         checks.check("installable", [], [e["errorId"] for e in browser.call(
             "Page.getInstallabilityErrors")["installabilityErrors"]])

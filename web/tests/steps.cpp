@@ -4,6 +4,8 @@
 //
 //   type NAME TEXT    keys into a box whose text is selected: each character the box's
 //                     filter takes replaces the selection or goes at the end, one write each
+//   keys NAME TEXT    keys at the end of the box's text, nothing selected: as type, and a
+//                     backspace (\b) takes the last character off
 //   paste NAME TEXT   the whole text written at once
 //   pick NAME INDEX   a list's item
 //   check NAME 0|1    the check box
@@ -13,6 +15,7 @@
 //   copy NAME [ADDRESS]  the assessment to copy, dated today, with the link to the situation
 //                     from a page at ADDRESS (NAME unused)
 //   open NAME ADDRESS the page opened at ADDRESS, with the link's inputs applied (NAME unused)
+//   result NAME       the total and the verdict alone, as heard after several actions
 // The first line printed is the state before any step.
 // Fields are separated by tabs.
 #include "form/actions.h"
@@ -78,12 +81,17 @@ int main(int argc, char** argv) {
             action();
             said = heard.message(sheet);
         };
-        if (step[0] == "type" && field) {
-            bool first = true;
+        if ((step[0] == "type" || step[0] == "keys") && field) {
+            bool first = step[0] == "type";
             for (const auto& [character, code] : characters(argument)) {
-                if (!acceptsTypedCharacter(*field, code))
+                std::string text = first ? std::string() : sheet.text(*field);
+                if (character == "\b" && !first && !text.empty()) {
+                    text.pop_back(); // the boxes' filtered characters are ASCII
+                } else if (acceptsTypedCharacter(*field, code)) {
+                    text += character;
+                } else {
                     continue;
-                const std::string text = (first ? std::string() : sheet.text(*field)) + character;
+                }
                 first = false;
                 act([&] { sheet.setText(*field, text); });
             }
@@ -97,6 +105,8 @@ int main(int argc, char** argv) {
             said = helpText(sheet, form::helpField(row->name));
         } else if (step[0] == "tooltip" && field) {
             said = tooltipText(sheet, *field);
+        } else if (step[0] == "result") {
+            said = form::resultMessage(sheet);
         } else if (step[0] == "copy") {
             said = form::withSituationLink(assessmentText(sheet, today()), sheet, argument);
         } else if (step[0] == "open") {

@@ -1,0 +1,150 @@
+// Runs inline as soon as the form is parsed, before the first paint and long before the
+// module on a slow link. It makes the first paint show what the module will show, keeps
+// what the user does until page.js binds (which replays it through its own paths), asks
+// for the scripts, and shows the form layer's sentence with a retry when they cannot come.
+// It writes no sentence and holds no rule. The assembler writes in the scripts' names
+// and how long to wait for them.
+'use strict';
+const early = {
+    // Each edit, pick, check, click and kept key, in the user's order, until the module binds.
+    log: [],
+    bound: false,
+    // Whether the user put the focus anywhere: then the module leaves it there.
+    focused: false,
+    // Called by page.js with its module, once per page whatever runs it again: true for the
+    // first, which binds; the sentence of failure goes then.
+    claim() {
+        if (early.bound)
+            return false;
+        early.bound = true;
+        clearTimeout(early.timer);
+        const trouble = document.getElementById('trouble');
+        // A focus on the retry, which goes now, is no place in the form.
+        if (trouble.contains(document.activeElement))
+            early.focused = false;
+        trouble.hidden = true;
+        return true;
+    },
+    // The log so far, to replay; nothing more is recorded after the bind.
+    take() {
+        const log = early.log;
+        early.log = [];
+        return log;
+    },
+};
+{
+    const html = document.documentElement;
+    // Lists start with nothing picked (the sheet's own start), which a select shows only when
+    // told; the layout buttons say which layout applies, as fit() will.
+    for (const list of document.querySelectorAll('#form select')) {
+        if (!list.querySelector('[selected]'))
+            list.selectedIndex = -1;
+    }
+    const phone = getComputedStyle(html).getPropertyValue('--bar-height') !== '';
+    document.getElementById('desktopLayout').setAttribute('aria-pressed', String(!phone));
+    document.getElementById('phoneLayout').setAttribute('aria-pressed', String(phone));
+
+    const note = (entry) => {
+        if (!early.bound)
+            early.log.push(entry);
+    };
+    const inForm = (target) => target instanceof Element && target.closest('#form') !== null;
+    // Text: the box, its text after the edit and the edit's kind; an input method's commit
+    // counts as typed, what it shows while composing does not count.
+    document.addEventListener('input', (event) => {
+        const box = event.target;
+        if (inForm(box) && box.type === 'text' && !event.isComposing)
+            note({kind: 'edit', id: box.id, value: box.value, type: event.inputType});
+    }, true);
+    document.addEventListener('compositionend', (event) => {
+        const box = event.target;
+        if (inForm(box) && box.type === 'text')
+            note({kind: 'edit', id: box.id, value: box.value, type: 'insertText'});
+    }, true);
+    document.addEventListener('change', (event) => {
+        const control = event.target;
+        if (!inForm(control))
+            return;
+        if (control.tagName === 'SELECT')
+            note({kind: 'pick', id: control.id, index: control.selectedIndex});
+        else if (control.type === 'checkbox')
+            note({kind: 'check', id: control.id, on: control.checked});
+    }, true);
+    // Buttons, pictures and links of the form, the layout buttons and the share.
+    document.addEventListener('click', (event) => {
+        const target = event.target instanceof Element &&
+            event.target.closest('#form button, #form .clickable, #layouts button');
+        if (target)
+            note({kind: 'click', id: target.id});
+    }, true);
+    // F1 and Ctrl+Shift+C, kept from the browser's own meanings for the module's.
+    document.addEventListener('keydown', (event) => {
+        const copy = event.ctrlKey && event.shiftKey && event.code === 'KeyC';
+        if (early.bound || (event.key !== 'F1' && !copy))
+            return;
+        event.preventDefault();
+        note(copy ? {kind: 'copy'} : {kind: 'help', id: document.activeElement.id});
+    }, true);
+    // The form's menu; the text boxes keep theirs.
+    document.addEventListener('contextmenu', (event) => {
+        const target = event.target;
+        if (early.bound || !inForm(target) || (target.tagName === 'INPUT' && target.type === 'text'))
+            return;
+        event.preventDefault();
+        note({kind: 'menu', id: target.id, x: event.clientX, y: event.clientY});
+    }, true);
+    document.addEventListener('focusin', () => {
+        early.focused = true;
+    }, true);
+
+    // The scripts, in order (page.js runs on the module). Asked for again by the retry: the
+    // module binds once, whichever copy comes first, however late.
+    const trouble = document.getElementById('trouble');
+    let attempt = 0;
+    const fail = (which) => {
+        if (early.bound || which !== attempt)
+            return;
+        attempt++; // what this attempt still brings is welcome, but fails no more
+        trouble.hidden = false;
+        const announcer = document.getElementById('announcer');
+        announcer.replaceChildren(document.createTextNode(document.getElementById('not-loaded')
+            .textContent));
+    };
+    const load = () => {
+        const which = ++attempt;
+        for (const src of @SCRIPTS@) {
+            const script = document.createElement('script');
+            script.src = src;
+            script.async = false;
+            script.onerror = () => fail(which);
+            document.body.append(script);
+        }
+        clearTimeout(early.timer);
+        early.timer = setTimeout(() => fail(which), @WAIT@);
+    };
+    document.getElementById('retry').addEventListener('click', load);
+
+    // The scripts are asked for once the form is painted (its first contentful paint, as the
+    // browser times it): before, they would share a slow link with the page and the font,
+    // which the first paint needs more. A tab opened in the background asks for them when it
+    // is first shown; a browser that times no paint, at once; and should the paint never be
+    // reported, three seconds on.
+    let asked = false;
+    const first = () => {
+        if (!asked) {
+            asked = true;
+            load();
+        }
+    };
+    if (PerformanceObserver.supportedEntryTypes.includes('paint')) {
+        new PerformanceObserver((list, observer) => {
+            if (list.getEntriesByName('first-contentful-paint').length) {
+                observer.disconnect();
+                first();
+            }
+        }).observe({type: 'paint', buffered: true});
+    } else {
+        first();
+    }
+    setTimeout(first, 3000);
+}
