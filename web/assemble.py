@@ -39,6 +39,9 @@ PHONE_QUERY = "(max-width: 599px), (pointer: coarse)"
 BUNDLED_FACE = "Pelmora Song"
 FONT_FILE = "PelmoraSong.woff2"
 MODULE_FILE = "pelmora.js"
+# Over http(s): the module's loader and the module beside it, fetched and compiled at once.
+HTTP_MODULE_FILE = "pelmora-http.js"
+HTTP_WASM_FILE = "pelmora-http.wasm"
 # How long after the scripts are asked for the page says that they cannot come (with a retry
 # that keeps what was typed): several times what the module takes on a phone's slow link.
 MODULE_WAIT_MS = 10000
@@ -376,6 +379,7 @@ def main():
     parser.add_argument("--style", required=True)
     parser.add_argument("--phone", required=True)
     parser.add_argument("--module", required=True)
+    parser.add_argument("--module-http", required=True)
     parser.add_argument("--script", required=True)
     parser.add_argument("--early", required=True)
     parser.add_argument("--worker", required=True)
@@ -399,7 +403,9 @@ def main():
     site = args.output
     os.makedirs(site, exist_ok=True)
     files = []  # the site's own files, but for the worker, as the page names them
-    for source, name in [(args.module, MODULE_FILE), (args.script, "page.js")] + \
+    for source, name in [(args.module, MODULE_FILE), (args.module_http, HTTP_MODULE_FILE),
+                         (os.path.splitext(args.module_http)[0] + ".wasm", HTTP_WASM_FILE),
+                         (args.script, "page.js")] + \
             [(p, os.path.basename(p)) for p in args.icons + args.pictures]:
         shutil.copyfile(source, os.path.join(site, name))
         files.append(name)
@@ -413,13 +419,23 @@ def main():
     # buttons, the log of what the user does until the module binds, the scripts' loader and
     # the sentence shown when they cannot come.
     with open(args.early, encoding="utf-8") as f:
-        loader = f.read().replace("@SCRIPTS@", json.dumps([MODULE_FILE, "page.js"])).replace(
-            "@WAIT@", str(MODULE_WAIT_MS))
+        loader = f.read().replace("@MODULE@", json.dumps(MODULE_FILE)).replace(
+            "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace("@WAIT@", str(MODULE_WAIT_MS))
     if "</" in loader or "@" in loader:
         raise SystemExit("assemble.py: web/early.js cannot be written inline")
+    # Over http(s) the module and page.js are fetched from the start, while the page is still
+    # parsed and laid out, when the link is otherwise idle; they run once it is painted. Of
+    # low priority, so that they never come before what the first paint needs.
+    preload = ("if(location.protocol!=='file:')for(const[href,as]of %s){"
+               "const l=document.createElement('link');l.rel='preload';l.href=href;l.as=as;"
+               "l.fetchPriority='low';if(as==='fetch')l.crossOrigin='anonymous';"
+               "document.head.append(l)}"
+               % json.dumps([[HTTP_MODULE_FILE, "script"], [HTTP_WASM_FILE, "fetch"],
+                             ["page.js", "script"]]))
     policy = "; ".join([
         "default-src 'none'",
-        "script-src 'self' %s 'wasm-unsafe-eval'" % digest(loader),
+        "script-src 'self' %s %s 'wasm-unsafe-eval'" % (digest(preload), digest(loader)),
+        "connect-src 'self'",
         "style-src %s" % digest(css),
         "img-src 'self'",
         "font-src 'self'",
@@ -439,7 +455,7 @@ def main():
                         ("@SHARE@", html.escape(form.form["copyAssessment"])),
                         ("@NOT_LOADED@", html.escape(form.form["notLoaded"])),
                         ("@RETRY@", html.escape(form.form["retry"])),
-                        ("@LOADER@", loader), ("@STYLE@", css)]:
+                        ("@PRELOAD@", preload), ("@LOADER@", loader), ("@STYLE@", css)]:
         if page.count(mark) != (2 if mark == "@TITLE@" else 1):
             raise SystemExit("assemble.py: %s is missing from %s, or repeated" % (mark, args.page))
         page = page.replace(mark, value)

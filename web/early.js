@@ -112,7 +112,7 @@ const early = {
     };
     const load = () => {
         const which = ++attempt;
-        for (const src of @SCRIPTS@) {
+        for (const src of [location.protocol === 'file:' ? @MODULE@ : @HTTP_MODULE@, 'page.js']) {
             const script = document.createElement('script');
             script.src = src;
             script.async = false;
@@ -123,6 +123,8 @@ const early = {
         early.timer = setTimeout(() => fail(which), @WAIT@);
     };
     document.getElementById('retry').addEventListener('click', load);
+    // The module's own failure (its .wasm refused, say), as page.js learns it.
+    early.failed = () => fail(attempt);
 
     // The scripts are asked for once the form is painted (its first contentful paint, as the
     // browser times it): before, they would share a slow link with the page and the font,

@@ -5,14 +5,14 @@
 // own: rules, captions, rectangles and sentences all come from the module.
 'use strict';
 
-// The module is ready at once (compiled synchronously); a promise of it would do as well.
-// This script runs again when the scripts are asked for again after a failure (the retry of
+// From disk the module is ready at once (compiled synchronously); over http(s) it comes as a
+// promise, compiled while its .wasm downloads. This script runs again when the scripts are asked for again after a failure (the retry of
 // web/early.js): the module binds once, whichever copy comes first.
 if (typeof createPelmora === 'function') {
     Promise.resolve(createPelmora()).then((core) => {
         if (early.claim())
             bind(core);
-    });
+    }, () => early.failed());
 }
 
 function bind(core) {
@@ -520,6 +520,9 @@ function bind(core) {
     // The form's first stop has the focus, unless the user put it somewhere already.
     if (!early.focused)
         elements.get(form.firstFocus).focus();
+    // A phone asks for the bundled face now (web/phone.css); last, so that the restyle it
+    // brings waits for the next frame rather than lengthening this task.
+    html.classList.add('bound');
 }
 
 // Over http(s) a worker keeps the page's own files for a visit without a network (nothing

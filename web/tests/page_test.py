@@ -935,7 +935,7 @@ def check_painted_first(browser, form, url, server, checks):
     """Before a script or the font has arrived (scripts held back by the server, the font
     blocked), the form is there at its rectangles with its start texts and picks; on a phone
     the bundled face's arrival moves nothing."""
-    server.hold(["pelmora.js", "page.js"])
+    server.hold(SCRIPTS)
     browser.call("Network.setBlockedURLs", urls=["*.woff2"])
     lists = [-1] * sum(c["kind"] == "List" for c in form["controls"])
     try:
@@ -952,10 +952,15 @@ def check_painted_first(browser, form, url, server, checks):
                      [lists, ["false", "true"]], browser.evaluate(FIRST_PAINT))
         faces = [browser.evaluate(BUNDLED_FACE, wait=True)]
         before = browser.evaluate(ALL_RECTS)
+        server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
         navigate(browser, url)
-        faces.append(browser.evaluate(BUNDLED_FACE, wait=True))
-        checks.check("phone: the bundled face held back, then arrived", ["error", "loaded"], faces)
+        browser.wait_for(BOUND)
+        faces.append(browser.wait_for(
+            "[...document.fonts].some(f => f.family.replace(/\"/g, '') === 'Pelmora Song' &&"
+            " f.status === 'loaded') && 'loaded'"))
+        checks.check("phone: the bundled face not asked for before the module, then arrived",
+                     ["unloaded", "loaded"], faces)
         # A system face and the bundled one round an ideograph's advance differently, by
         # a sixty-fourth of a pixel: no movement anyone sees.
         after = browser.evaluate(ALL_RECTS)
@@ -974,6 +979,8 @@ def check_painted_first(browser, form, url, server, checks):
 # Before the module: what the user does is kept, and a module that cannot come says so
 
 BOUND = "typeof early === 'object' && early.bound"
+# What the page asks for over http beyond its markup: the module's script, the module, page.js.
+SCRIPTS = ["pelmora-http.js", "pelmora-http.wasm", "page.js"]
 TROUBLE = ("(() => { const t = document.getElementById('trouble'), r = t.getBoundingClientRect();"
            " return !t.hidden && r.top >= 0 && r.bottom <= innerHeight &&"
            " document.getElementById('announcer').textContent; })()")
@@ -1045,7 +1052,7 @@ def expect_bound(browser, form, steps_program, lines, checks, what, focus):
 
 def check_early(browser, form, url, server, steps_program, checks, phone):
     mode = "phone: " if phone else ""
-    server.hold(["pelmora.js", "page.js"])
+    server.hold(SCRIPTS)
     try:
         navigate(browser, url)
         lines = []
@@ -1085,7 +1092,7 @@ def check_early_link(browser, form, url, server, steps_program, checks):
 def check_failure(browser, form, url, server, steps_program, checks, wait):
     """An error response, then a time-out: the sentence in sight and heard; the retry
     replays what was typed meanwhile; scripts that come late bind, once."""
-    server.hold(["pelmora.js"], seconds=0, status=503)
+    server.hold(["pelmora-http.wasm"], seconds=0, status=503)
     try:
         navigate(browser, url)
         browser.evaluate("window.scrollTo(0, document.body.scrollHeight)")
@@ -1103,7 +1110,7 @@ def check_failure(browser, form, url, server, steps_program, checks, wait):
     # Held past the wait: the sentence, no sooner; a retry while the first request is still
     # held; the first copy binds when it comes, the retry's later copy does not bind again.
     late = wait + 3
-    server.hold(["pelmora.js", "page.js"], seconds=late)
+    server.hold(SCRIPTS, seconds=late)
     try:
         navigate(browser, url)
         start = time.monotonic()
@@ -1222,6 +1229,64 @@ def measure(browser, url, runs, phone=False):
     return statistics.median(loads), statistics.median(frames)
 
 
+# For the phone's profile: a digit typed at once (as soon as the form is parsed) and the time
+# its score shows, which is when the module has bound and replayed it.
+TYPED_AT_ONCE = """
+document.addEventListener('DOMContentLoaded', () => {
+    const box = document.getElementById('年龄'), score = document.getElementById('年龄得分');
+    const start = score.textContent;
+    new MutationObserver(() => {
+        if (score.textContent !== start)
+            window.__bound ??= performance.now();
+    }).observe(score, {childList: true, characterData: true, subtree: true});
+    box.value = '35';
+    box.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: '5', bubbles: true}));
+});
+"""
+# Lighthouse's mobile profile, applied for real: 150 ms, 180,000 and 84,375 bytes a second.
+PHONE_NETWORK = {"offline": False, "latency": 150, "downloadThroughput": 180000,
+                 "uploadThroughput": 84375}
+
+
+def measure_phone_profile(browser, url, runs):
+    """A phone on Lighthouse's mobile profile, each load cold (no cache, no worker), the site
+    served compressed: from navigation to the first contentful paint and to the module bound.
+    Returns the medians in ms."""
+    as_phone(browser)
+    browser.call("Network.setCacheDisabled", cacheDisabled=True)
+    browser.call("Network.setBypassServiceWorker", bypass=True)
+    browser.call("Network.emulateNetworkConditions", **PHONE_NETWORK)
+    browser.call("Emulation.setCPUThrottlingRate", rate=4)
+    probe = browser.call("Page.addScriptToEvaluateOnNewDocument", source=TYPED_AT_ONCE)
+    paints, bound = [], []
+    try:
+        for _ in range(runs):
+            browser.call("Page.navigate", url=url)
+            if not browser.wait_for("location.href === %s && window.__bound" % json.dumps(url),
+                                    30):
+                raise RuntimeError("the module did not bind within 30 s")
+            paint, done = browser.evaluate(
+                "[performance.getEntriesByName('first-contentful-paint')[0].startTime,"
+                " window.__bound]")
+            paints.append(paint)
+            bound.append(done)
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=probe["identifier"])
+        browser.call("Emulation.setCPUThrottlingRate", rate=1)
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=0,
+                     downloadThroughput=-1, uploadThroughput=-1)
+        browser.call("Network.setBypassServiceWorker", bypass=False)
+        browser.call("Network.setCacheDisabled", cacheDisabled=False)
+        browser.call("Emulation.clearDeviceMetricsOverride")
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    gaps = [b - p for p, b in zip(paints, bound)]
+    print("   phone profile, %d cold loads: first paint median %.0f ms (%.0f to %.0f), bound %.0f"
+          " ms (%.0f to %.0f), bound after the paint %.0f ms (%.0f to %.0f)"
+          % (runs, statistics.median(paints), min(paints), max(paints), statistics.median(bound),
+             min(bound), max(bound), statistics.median(gaps), min(gaps), max(gaps)))
+    return statistics.median(paints), statistics.median(bound), statistics.median(gaps)
+
+
 def screenshots(browser, url, folder):
     """The page with the example of scripts/screenshot.sh --typed: at a desktop's width, the
     form's rectangle; on a phone (360 px, 3 device pixels to one), the whole page."""
@@ -1292,6 +1357,9 @@ def main():
                 for where in (url, "file://" + os.path.abspath(site) + "/index.html"):
                     print("   %s%s" % ("phone, " if phone else "", where.split(":")[0]))
                     measure(browser, where, int(options["--measure"]), phone)
+            return 0
+        if "--phone-profile" in options:
+            measure_phone_profile(browser, url, int(options["--phone-profile"]))
             return 0
         if "--screenshots" in options:
             screenshots(browser, url, options["--screenshots"])
