@@ -1072,7 +1072,9 @@ def check_early_link(browser, form, url, server, steps_program, checks):
     """A page opened from a link, acted on before its module ran: the link first, then the
     user's own actions in their order, one message; the user's text wins in a box both set."""
     link = url + "#v1&edu=3&age=30&pen=12"
-    server.hold(["pelmora.js", "page.js"])
+    browser.call("Page.navigate", url="about:blank")  # a fresh page, not a fragment's change
+    browser.wait_for("location.href === 'about:blank'")
+    server.hold(SCRIPTS)
     try:
         navigate(browser, link)
         keys_to(browser, "年龄")
