@@ -220,6 +220,8 @@ test)
     log "fuzzing"
     build fuzz sheet_fuzzer
     fuzz/run.sh "${FUZZ_SECONDS:-60}"
+    build fuzz fragment_fuzzer
+    PELMORA_FUZZER=fragment_fuzzer fuzz/run.sh $((${FUZZ_SECONDS:-60} / 3))
     ;;
 *)
     echo "usage: $0 run|test" >&2

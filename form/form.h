@@ -123,6 +123,9 @@ struct Control {
     FieldList heard = {};
     // For a picture or a link: what it is and what a click does, for assistive technology.
     std::string_view says = {};
+    // For an input a link to the situation carries (form/fragment.h): its key there, in
+    // ASCII, short enough to read in a chat.
+    std::string_view key = {};
 };
 
 // Every control, containers before what they hold.

@@ -8,6 +8,7 @@
 #include "form/actions.h"
 #include "form/announce.h"
 #include "form/form.h"
+#include "form/fragment.h"
 #include "form/inputrules.h"
 #include "links/outbound.h"
 #include "present/compose.h"
@@ -23,6 +24,12 @@ namespace {
 
 ScoreSheet& sheet() {
     static ScoreSheet instance;
+    return instance;
+}
+
+// What opening the page's address with a link did.
+form::Opened& opened() {
+    static form::Opened instance;
     return instance;
 }
 
@@ -124,8 +131,29 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_result_message() {
     return handOver(form::resultMessage(sheet()));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* pelmora_assessment() {
-    return handOver(assessmentText(sheet(), today()));
+// The assessment to copy, ended with the link to the situation from the page at this address
+// (none from a page opened from disk).
+EMSCRIPTEN_KEEPALIVE const char* pelmora_assessment(const char* address) {
+    return handOver(form::withSituationLink(assessmentText(sheet(), today()), sheet(), address));
+}
+
+// The link to the situation, for the share sheet: empty where there is none.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_link(const char* address) {
+    return handOver(form::situationLink(sheet(), address));
+}
+
+// Applies the inputs a link carries in the page's address, once, as the page opens:
+// {"carried": whether there was a fragment, "note": the sentence on what it could not bring}.
+// What is heard after it comes from pelmora_opened_message, once whatever the user did
+// before the module ran has been done too.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_open_link(const char* address) {
+    opened() = form::openSituation(sheet(), address);
+    return handOver("{\"carried\":" + std::string(opened().carried ? "true" : "false") +
+                    ",\"note\":" + web::quoted(form::openedNote(opened())) + "}");
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pelmora_opened_message() {
+    return handOver(form::openedMessage(opened(), sheet()));
 }
 
 // Where the QR-code window opens in a viewport of this size: [left, top, width, height].

@@ -324,8 +324,10 @@ function bind(core) {
     // Where the Clipboard API is refused (a page over plain http is no secure context),
     // the text is shown selected, for the user to copy.
     let copyWindow = null;
+    // The assessment, ended with the link to the situation from the page at this address.
+    const assessmentAt = (address) => withText(address, (pointer) => text(core._pelmora_assessment(pointer)));
     async function copyAssessment() {
-        const assessment = text(core._pelmora_assessment());
+        const assessment = assessmentAt(location.href);
         try {
             await navigator.clipboard.writeText(assessment);
         } catch {
@@ -349,7 +351,9 @@ function bind(core) {
         if (!navigator.share)
             return copyAssessment();
         try {
-            await navigator.share({text: text(core._pelmora_assessment())});
+            // The link goes as the sheet's url: the text is the assessment alone.
+            const link = withText(location.href, (pointer) => text(core._pelmora_link(pointer)));
+            await navigator.share(link ? {text: assessmentAt(''), url: link} : {text: assessmentAt('')});
         } catch (error) {
             if (error.name !== 'AbortError')
                 copyAssessment();
@@ -408,6 +412,41 @@ function bind(core) {
         menu.hidden = false;
         item.focus();
     }
+
+    // ---- A link to a situation ----
+
+    // The inputs the address's fragment carries, applied by the module as the user's own
+    // actions in the tab order; null for an address without one. The fragment then leaves the
+    // address: it would go on claiming inputs the user goes on to change, bring them back
+    // over the user's own at a reload, and go with the address into a bookmark.
+    function openLink() {
+        const opened = withText(location.href, (pointer) => json(core._pelmora_open_link(pointer)));
+        if (!opened.carried)
+            return null;
+        try {
+            history.replaceState(history.state, '', location.href.split('#')[0]);
+        } catch {
+            // A browser that refuses it keeps the fragment: the inputs are applied all the same.
+        }
+        return opened;
+    }
+    // What the link could not bring stays in sight under the first input until the next key
+    // or click; the result is heard once, after it.
+    function saidAfterLink(opened) {
+        if (opened.note) {
+            const at = boxes.get(form.firstFocus).getBoundingClientRect();
+            explanation.textContent = opened.note;
+            explanation.hidden = false;
+            Object.assign(explanation.style, {left: px(Math.max(0, at.left)), top: px(at.bottom)});
+        }
+        say(text(core._pelmora_opened_message()));
+    }
+    // A link pasted into the address bar of the open page changes only its fragment: the
+    // page opens again from it.
+    window.addEventListener('hashchange', () => {
+        if (location.hash)
+            location.reload();
+    });
 
     // ---- Bound: what came before the module, then the result heard once ----
 
@@ -470,8 +509,8 @@ function bind(core) {
     // Once, when the module binds: (1) the inputs a link carries, (2) what the user did before
     // the module ran, in order, (3) the result shown, and heard once.
     replaying = true;
-    // (1) The inputs a link carries: none yet.
-    const linked = false;
+    // (1) The inputs a link carries.
+    const linked = openLink();
     // (2)
     const acted = replay(early.take());
     replaying = false;
@@ -479,7 +518,9 @@ function bind(core) {
     // (web/early.js): nothing to do then while the page is loading.
     if (linked || acted)
         refresh();
-    if (linked || acted)
+    if (linked)
+        saidAfterLink(linked);
+    else if (acted)
         say(text(core._pelmora_result_message()));
     // The form's first stop has the focus, unless the user put it somewhere already.
     if (!early.focused)

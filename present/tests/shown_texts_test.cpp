@@ -4,6 +4,7 @@
 #include "form/actions.h"
 #include "form/announce.h"
 #include "form/form.h"
+#include "form/fragment.h"
 #include "links/outbound.h"
 #include "present/compose.h"
 #include "present/explain.h"
@@ -97,6 +98,8 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(form::qrcode::kTitle);
     texts.add(outbound::kLaunchFailureText);
     texts.add(outbound::kLaunchFailureClose);
+    texts.add(form::openedNote({.carried = true, .skipped = 3}));
+    texts.add(form::openedNote({.carried = true, .tooLong = true}));
 
     // Sheets of every kind: each list item, ages in every band, incomplete and full
     // insurance, the employer, ID numbers read and refused, and a reset.

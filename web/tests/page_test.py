@@ -421,7 +421,7 @@ def run_more(browser, form, steps_program, checks, played):
                  browser.wait_for("document.getElementById('合计得分').title", 2))
 
     # Ctrl+Shift+C with the Clipboard API, then the menu's item where it is refused.
-    assessment = expect(["copy\t年龄"])["said"]
+    assessment = expect(["copy\t年龄\t" + browser.evaluate("location.href")])["said"]
     key(browser, "C", 2 | 8)
     copied = browser.wait_for("navigator.clipboard.readText().then(t => t.startsWith("
                               "'Pelmora') && t)", 2)
@@ -696,10 +696,13 @@ def check_phone(browser, form, steps_program, checks, played):
                      " document.getElementById('Label25').textContent]"))
     # The share sheet, where the browser has one.
     browser.evaluate("navigator.share = (data) => { window.__shared = data.text;"
-                     " return Promise.resolve(); }")
+                     " window.__sharedLink = data.url; return Promise.resolve(); }")
     tap(browser, "share")
     checks.check("phone: 复制评分明细 shares the assessment", expect(["copy\t年龄"])["said"],
                  browser.wait_for("window.__shared", 2))
+    link = expect(["copy\t年龄\t" + browser.evaluate("location.href")])["said"].splitlines()[-1]
+    checks.check("phone: the share sheet gets the link", link, browser.evaluate("window.__sharedLink"))
+    return link
     tap(browser, "Picture1")
     checks.check("phone: a tap on Picture1 opens the QR code", True,
                  browser.wait_for("document.querySelector('dialog[open] img') !== null", 2))
@@ -714,6 +717,83 @@ def check_phone(browser, form, steps_program, checks, played):
     tap(browser, "phoneLayout")
     checks.check("phone: 手机版 goes back", "grid",
                  browser.evaluate("getComputedStyle(document.getElementById('form')).display"))
+
+
+def open_link(browser, form, steps_program, link):
+    """The link opened in a fresh page: what it shows, what it says, what it shows as a note,
+    the native run of the same opening, and the address after it."""
+    browser.call("Page.navigate", url="about:blank")
+    browser.wait_for("location.href === 'about:blank'")
+    load(browser, link)
+    native = json.loads(subprocess.run([steps_program], input="open\t年龄\t%s\n" % link,
+                                       capture_output=True, text=True,
+                                       check=True).stdout.splitlines()[-1])
+    browser.wait_for("document.getElementById('announcer').textContent")
+    seen = browser.evaluate(SHOWN % json.dumps(form))
+    note = browser.evaluate("(() => { const e = document.getElementById('explanation');"
+                            " return e.hidden ? '' : e.textContent; })()")
+    return (expected_view(form, native["state"]), native["said"],
+            {k: seen[k] for k in ("texts", "picked", "enabled", "checked")},
+            [seen["said"], browser.evaluate("window.__said")], note,
+            browser.evaluate("location.hash"))
+
+
+# How many times the page has spoken since it was loaded.
+COUNT_SAID = """document.addEventListener('DOMContentLoaded', () => {
+    window.__said = 0;
+    new MutationObserver((records) => { window.__said += records.length; }).observe(document.getElementById('announcer'),
+                                                        {childList: true});
+});"""
+
+
+def check_links(browser, form, steps_program, checks, url, link, site):
+    """A link made by the share path, opened in a fresh page as a phone and at desktop width;
+    bad links; no link from disk."""
+    # From disk there is no link: the share sheet gets the text alone.
+    load(browser, "file://" + os.path.abspath(site) + "/index.html")
+    browser.evaluate("navigator.share = (data) => { window.__shared = data;"
+                     " return Promise.resolve(); }")
+    browser.evaluate("document.getElementById('share').click()")
+    expected = subprocess.run([steps_program], input="copy\t年龄\tfile:///x\n",
+                              capture_output=True, text=True, check=True).stdout.splitlines()
+    checks.check("from disk, the share sheet gets no link", [json.loads(expected[-1])["said"], False],
+                 browser.wait_for("window.__shared && [window.__shared.text, 'url' in window.__shared]", 2))
+
+    checks.check("the shared link carries the situation", True, "#v1&" in link)
+    counting = browser.call("Page.addScriptToEvaluateOnNewDocument", source=COUNT_SAID)
+    for mode in ("phone: ", ""):
+        if not mode:
+            browser.call("Emulation.clearDeviceMetricsOverride")
+            browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        expected, said, fields, heard, note, fragment = open_link(browser, form, steps_program,
+                                                                  link)
+        checks.check(mode + "the link opens with the sender's inputs", expected, fields)
+        checks.check(mode + "the link's result heard once", [[said, 1], ""], [heard, note])
+        checks.check(mode + "the fragment leaves the address once applied", "", fragment)
+    # A link pasted into the address bar of the open page changes only the fragment.
+    browser.evaluate("location.hash = 'v1&age=30'")
+    checks.check("a link into the open page's address opens it again", "30", browser.wait_for(
+        "location.hash === '' && document.getElementById('年龄').value === '30' && '30'"))
+
+    # One bad link of each kind; the rest applied, the count in sight and heard, then the
+    # result. Markup in a box's text stays text.
+    long_text = "1" * 65
+    bad = [("an unknown key", "v1&edu=3&zz=1"), ("an item out of range", "v1&edu=7&age=30"),
+           ("a text over 64 characters", "v1&age=" + long_text + "&edu=2"),
+           ("a version not understood", "v9&age=30"),
+           ("over 2,000 characters", "v1&age=30&pen=" + "1" * 2000),
+           ("markup", "v1&age=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E")]
+    for what, fragment in bad:
+        expected, said, fields, heard, note, _ = open_link(browser, form, steps_program,
+                                                          url + "#" + fragment)
+        checks.check("bad link, %s: what is applied" % what, expected, fields)
+        checks.check("bad link, %s: the note shown, then heard with the result" % what,
+                     [[said, 1], True], [heard, what == "markup" and note == "" or
+                                    bool(note) and said.startswith(note + "，")])
+    checks.check("a link's markup stays text", [0, "<img src=x onerror=alert(1)>"],
+                 browser.evaluate("[document.querySelectorAll('img[src=x]').length,"
+                                  " document.getElementById('年龄').value]"))
+    browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=counting["identifier"])
 
 
 def check_narrow_phone(browser, checks):
@@ -980,6 +1060,29 @@ def check_early(browser, form, url, server, steps_program, checks, phone):
         server.hold()
     expect_bound(browser, form, steps_program, lines, checks, mode + "steps before the module",
                  focus)
+
+
+def check_early_link(browser, form, url, server, steps_program, checks):
+    """A page opened from a link, acted on before its module ran: the link first, then the
+    user's own actions in their order, one message; the user's text wins in a box both set."""
+    link = url + "#v1&edu=3&age=30&pen=12"
+    browser.call("Page.navigate", url="about:blank")  # a fresh page, not a fragment's change
+    browser.wait_for("location.href === 'about:blank'")
+    server.hold(SCRIPTS)
+    try:
+        navigate(browser, link)
+        keys_to(browser, "年龄")
+        type_text(browser, "45", 0.03)
+        keys_to(browser, "医疗月数", back=True)
+        type_text(browser, "24", 0.03)
+        focus = browser.evaluate("document.activeElement.id")
+    finally:
+        server.hold()
+    expect_bound(browser, form, steps_program,
+                 ["open\t年龄\t" + link, "type\t年龄\t45", "type\t医疗月数\t24"], checks,
+                 "a link and steps before the module", focus)
+    checks.check("a link and steps before the module: the fragment gone", "",
+                 browser.evaluate("location.hash"))
 
 
 def check_failure(browser, form, url, server, steps_program, checks, wait):
@@ -1266,6 +1369,7 @@ def main():
         # Before the module, with scripts held or failed by the server: no worker answers.
         browser.call("Network.setBypassServiceWorker", bypass=True)
         check_early(browser, form, url, server, steps_program, checks, phone=False)
+        check_early_link(browser, form, url, server, steps_program, checks)
         check_failure(browser, form, url, server, steps_program, checks, MODULE_WAIT_MS / 1000)
         as_phone(browser)
         check_early(browser, form, url, server, steps_program, checks, phone=True)
@@ -1289,11 +1393,12 @@ def main():
         as_phone(browser)
         checks.check("phone: usable after loading", True, bool(load(browser, url)))
         played = run_scenario(browser, form, steps_program, checks, phone=True)
-        check_phone(browser, form, steps_program, checks, played)
+        link = check_phone(browser, form, steps_program, checks, played)
         check_accessibility(browser, form, checks)
         audit(browser, form, axe, checks, allowed=False)
         check_captions(browser, checks, "phone")
         check_narrow_phone(browser, checks)
+        check_links(browser, form, steps_program, checks, url, link, site)
         browser.call("Emulation.clearDeviceMetricsOverride")
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
         for event in browser.events:

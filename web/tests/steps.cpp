@@ -12,13 +12,16 @@
 //   click NAME        a button
 //   help NAME         F1 on the control (the sheet unchanged): prints its explanation
 //   tooltip NAME      the tooltip of a score, 性别, 出生日期 or the verdict
-//   copy NAME         the assessment to copy, dated today (NAME unused)
+//   copy NAME [ADDRESS]  the assessment to copy, dated today, with the link to the situation
+//                     from a page at ADDRESS (NAME unused)
+//   open NAME ADDRESS the page opened at ADDRESS, with the link's inputs applied (NAME unused)
 //   result NAME       the total and the verdict alone, as heard after several actions
 // The first line printed is the state before any step.
 // Fields are separated by tabs.
 #include "form/actions.h"
 #include "form/announce.h"
 #include "form/form.h"
+#include "form/fragment.h"
 #include "form/inputrules.h"
 #include "present/compose.h"
 #include "web/json.h"
@@ -105,7 +108,9 @@ int main(int argc, char** argv) {
         } else if (step[0] == "result") {
             said = form::resultMessage(sheet);
         } else if (step[0] == "copy") {
-            said = assessmentText(sheet, today());
+            said = form::withSituationLink(assessmentText(sheet, today()), sheet, argument);
+        } else if (step[0] == "open") {
+            said = form::openedMessage(form::openSituation(sheet, argument), sheet);
         } else if (step[0] == "click") {
             act([&] { form::run(sheet, form::actionOf(row->name)); });
         } else {
