@@ -186,7 +186,7 @@ web_build_and_test() {
     local axe=build/web-tests/node_modules/axe-core/axe.min.js
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe"
     log "web: the page in WebKit and Firefox"
-    xvfb-run -a -s '-screen 0 1280x1024x24' /usr/bin/python3 web/tests/engines_test.py \
+    xvfb-run -a -s '-screen 0 1600x2600x24' /usr/bin/python3 web/tests/engines_test.py \
         build/web/site build/core/web/web_steps
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe" \
         --measure 21

@@ -3,7 +3,7 @@
 MiniBrowser under WebKitWebDriver) and Gecko (Firefox ESR over Marionette), through each
 engine's own input path, checked against a native run of the same steps (web_steps).
 
-    xvfb-run -a /usr/bin/python3 web/tests/engines_test.py SITE STEPS [ENGINE...]
+    xvfb-run -a -s '-screen 0 1600x2600x24' /usr/bin/python3 web/tests/engines_test.py SITE STEPS [ENGINE...]
         [--screenshots DIR]
 
 ENGINE is webkit or firefox (both by default). The steps, the expected values and the
@@ -36,7 +36,7 @@ LIMITS = {
         "no touch: WebKitWebDriver has no touch input; a tap is played as a mouse click",
         "no phone keyboard: its committed text (insertText) cannot be sent; text is typed as keys",
         "no screen reader: the accessibility tree is not reachable over WebDriver",
-        "no window narrower than 447 px: the phone layout runs in a 360 x 740 frame",
+        "no window narrower than 447 CSS px: the phone layout runs in a 360 x 740 frame",
     ],
     "firefox": [
         "no touch: Marionette's touch actions are not used; a tap is played as a mouse click",
@@ -44,7 +44,7 @@ LIMITS = {
         "no screen reader: the accessibility tree is not reachable over Marionette",
         "no paste of what the test puts on the clipboard from outside (Firefox pastes nothing"
         " from an empty clipboard text): the text is copied inside the page first, by Ctrl+C",
-        "no window narrower than 500 px: the phone layout runs in a 360 x 740 frame",
+        "no window narrower than 500 CSS px: the phone layout runs in a 360 x 740 frame",
     ],
 }
 
@@ -58,14 +58,17 @@ class WebKit:
     name = "webkit"
     picks_at_once = True  # in its popup
 
-    def __init__(self):
+    def __init__(self, scale=1):
+        """scale: device pixels per CSS pixel (GTK's own scale, so a phone's 3 can be had)."""
         port = free_port()
         self.driver = subprocess.Popen(["WebKitWebDriver", "--port=%d" % port],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       env=dict(os.environ, GDK_SCALE=str(scale)))
         time.sleep(0.3)
         self.session = W3CSession("http://127.0.0.1:%s" % port, {
             "webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": ["--automation"]}})
-        self.session.command("SetWindowRect", width=1024, height=768)
+        self.session.command("SetWindowRect", width=1024 if scale == 1 else 400,
+                             height=768 if scale == 1 else PHONE[1] + 40)
 
     def pick(self, name, index):
         """As a person picks: a click on the list opens WebKitGTK's own popup; Home, Down to
@@ -85,7 +88,8 @@ class WebKit:
             let x = r.left + r.width / 2, y = r.top + r.height / 2;
             for (let w = window; w !== w.parent; w = w.parent) {
                 const f = w.frameElement.getBoundingClientRect(); x += f.left; y += f.top; }
-            return [Math.round(screenX + x), Math.round(screenY + outerHeight - innerHeight + y)];
+            const d = devicePixelRatio;  // X counts device pixels
+            return [Math.round(d * (screenX + x)), Math.round(d * (screenY + outerHeight - innerHeight + y))];
             """, name)
 
     def paste(self, text):
@@ -112,7 +116,7 @@ class Firefox:
     name = "firefox"
     picks_at_once = False
 
-    def __init__(self):
+    def __init__(self, scale=1):
         self.profile = tempfile.mkdtemp(prefix="pelmora-firefox-")
         port = free_port()
         prefs = {"marionette.port": port, "browser.shell.checkDefaultBrowser": False,
@@ -122,11 +126,14 @@ class Firefox:
                  "app.update.disabledForTesting": True, "network.captive-portal-service.enabled": False,
                  "remote.prefs.recommended": True,
                  # A phone's scrollbars take no width.
-                 "ui.useOverlayScrollbars": 1}
+                 "ui.useOverlayScrollbars": 1,
+                 "layout.css.devPixelsPerPx": str(scale)}
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             for key, value in prefs.items():
                 f.write("user_pref(%s, %s);\n" % (json.dumps(key), json.dumps(value)))
-        env = dict(os.environ, MOZ_HEADLESS_WIDTH="1024", MOZ_HEADLESS_HEIGHT="768")
+        width, height = (1024, 768) if scale == 1 else (500, PHONE[1] + 40)
+        env = dict(os.environ, MOZ_HEADLESS_WIDTH=str(width * scale),
+                   MOZ_HEADLESS_HEIGHT=str(height * scale))
         self.process = subprocess.Popen(
             ["firefox-esr", "--headless", "--marionette", "--no-remote", "--profile", self.profile],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
@@ -278,18 +285,31 @@ def check_repick_after_reset(engine, form, steps_program, checks, played):
                  {k: seen[k] for k in ("texts", "picked", "enabled", "checked")})
 
 
-def check_share_fallback(engine, checks):
+def check_share_fallback(engine, form, steps_program, checks, played):
     """Without navigator.share (no desktop WebKit or Firefox has it), 复制评分明细 takes
-    the page's other way: the assessment copied, or shown selected to copy."""
+    the page's other way: the assessment copied, or shown selected to copy; the fields stay
+    as they were."""
     s = engine.session
     if s.evaluate("'share' in navigator"):
+        print("   %s has navigator.share: the fallback is not reached here" % engine.name)
         return
+    s.execute("""window.__copied = null;
+        if (navigator.clipboard) {
+            const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+            navigator.clipboard.writeText = (t) => write(t).then(() => { window.__copied = t; });
+        }""")
     s.click("share")
-    seen = s.wait_for("(document.activeElement.tagName === 'TEXTAREA' &&"
-                      " document.activeElement.value.startsWith('Pelmora')) ||"
-                      " document.getElementById('announcer').textContent", 2)
-    checks.check("%s phone: 复制评分明细 without navigator.share does something" % engine.name,
-                 True, bool(seen))
+    out = subprocess.run([steps_program], input="\n".join(played + ["copy\t年龄"]) + "\n",
+                         capture_output=True, text=True, check=True).stdout.splitlines()
+    copied = s.wait_for("window.__copied || (document.activeElement.tagName === 'TEXTAREA' &&"
+                        " document.activeElement.selectionEnd ==="
+                        " document.activeElement.value.length && document.activeElement.value)",
+                        2)
+    seen = s.evaluate(SHOWN % json.dumps(form))
+    checks.check("%s phone: 复制评分明细 without navigator.share copies the assessment, or shows"
+                 " it selected" % engine.name,
+                 [json.loads(out[-1])["said"], expected_view(form, json.loads(out[-2])["state"])],
+                 [copied, {k: seen[k] for k in ("texts", "picked", "enabled", "checked")}])
 
 
 # Labels whose text wraps into more lines than the box shows (its overflow is hidden).
@@ -365,10 +385,7 @@ def phone_checks(engine, checks):
     checks.check(mode + "nothing drawn over another", [], s.evaluate(OVERLAPS))
 
 
-def run_engine(engine, form, site_url, steps_program, checks, shots):
-    print("== %s" % engine.name, flush=True)
-    for limit in LIMITS[engine.name]:
-        print("   cannot: %s" % limit)
+def run_desktop(engine, form, site_url, steps_program, checks, shots):
     s = engine.session
     url = site_url + "index.html"
     checks.check(engine.name + ": usable after loading", True, bool(load(engine, url)))
@@ -385,15 +402,21 @@ def run_engine(engine, form, site_url, steps_program, checks, shots):
     page_test.check_faces(s, form, checks, engine.name + ": ")
     page_test.check_contrast(s, form, checks, engine.name + ": ", phone=False)
 
+
+def run_phone(engine, form, site_url, steps_program, checks, shots):
+    """In a frame 360 CSS pixels wide, at 3 device pixels to one, as on a phone."""
+    s = engine.session
     checks.check(engine.name + " phone: usable after loading", True,
                  bool(load(engine, site_url + "phone.html", frame=True)))
-    checks.check(engine.name + " phone: the phone layout at 360", [PHONE[0], "grid"], s.evaluate(
-        "[innerWidth, getComputedStyle(document.getElementById('form')).display]"))
-    run_steps(engine, form, steps_program, checks, phone=True)
+    checks.check(engine.name + " phone: the phone layout at 360, 3 device pixels to one",
+                 [PHONE[0], 3, "grid"], s.evaluate(
+                     "[innerWidth, devicePixelRatio,"
+                     " getComputedStyle(document.getElementById('form')).display]"))
+    played = run_steps(engine, form, steps_program, checks, phone=True)
     phone_checks(engine, checks)
     page_test.check_faces(s, form, checks, engine.name + " phone: ")
     page_test.check_contrast(s, form, checks, engine.name + " phone: ", phone=True)
-    check_share_fallback(engine, checks)
+    check_share_fallback(engine, form, steps_program, checks, played)
     if shots:
         s.evaluate("document.activeElement.blur(), scrollTo(0, 0)")
         save(s, shots, "%s-360.png" % engine.name)
@@ -431,16 +454,20 @@ def main():
         for name in names:
             start = time.monotonic()
             checks = Checks()
-            try:
-                engine = {"webkit": WebKit, "firefox": Firefox}[name]()
-            except Exception as error:  # noqa: BLE001 (reported, and the run fails)
-                print("%s could not start: %s" % (name, error))
-                status = 2
-                continue
-            try:
-                run_engine(engine, form, site_url, steps_program, checks, shots)
-            finally:
-                engine.close()
+            print("== %s" % name, flush=True)
+            for limit in LIMITS[name]:
+                print("   cannot: %s" % limit)
+            for run, scale in ((run_desktop, 1), (run_phone, 3)):
+                try:
+                    engine = {"webkit": WebKit, "firefox": Firefox}[name](scale)
+                except Exception as error:  # noqa: BLE001 (reported, and the run fails)
+                    print("%s could not start: %s" % (name, error))
+                    status = 2
+                    continue
+                try:
+                    run(engine, form, site_url, steps_program, checks, shots)
+                finally:
+                    engine.close()
             print("%s: %d passed, %d failed in %.0f s" % (name, checks.passed, checks.failed,
                                                         time.monotonic() - start))
             if checks.failed:
