@@ -352,8 +352,15 @@ def check_captions(engine, checks):
     for colour in ("", "transparent"):
         s.execute("for (const e of document.querySelectorAll('#form button[id]'))"
                   " e.style.color = arguments[0];", colour)
-        time.sleep(0.2)
-        shots.append(page_test.png_pixels(engine.session.screenshot()))
+        # A settled drawing: the same picture twice in a row (WebKit sometimes hands one
+        # over with a part still from before).
+        shot = engine.session.screenshot()
+        for _ in range(10):
+            time.sleep(0.2)
+            again, shot = shot, engine.session.screenshot()
+            if again == shot:
+                break
+        shots.append(page_test.png_pixels(shot))
     cut = []
     for name, (left, top, right, bottom, x0, y0, x1, y1) in boxes.items():
         # A pixel counts as ink where the caption darkens it by more than a third: the faint
