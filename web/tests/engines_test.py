@@ -471,6 +471,9 @@ def main():
                     print("%s could not start: %s" % (name, error))
                     status = 2
                     continue
+                if scale == 1:
+                    print("   %s %s" % (engine.session.capabilities.get("browserName"),
+                                       engine.session.capabilities.get("browserVersion")))
                 try:
                     run(engine, form, site_url, steps_program, checks, shots)
                 finally:

@@ -98,8 +98,8 @@ class W3CSession(Session):
     def __init__(self, address, capabilities):
         self.address = address
         self.id = ""
-        self.id = self.request("POST", "/session",
-                               {"capabilities": {"alwaysMatch": capabilities}})["sessionId"]
+        reply = self.request("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})
+        self.id, self.capabilities = reply["sessionId"], reply["capabilities"]
 
     def request(self, method, path, body=None):
         data = json.dumps(body if body is not None else {}).encode() if method == "POST" else None
@@ -139,7 +139,8 @@ class MarionetteSession(Session):
         self.buffer = b""
         self.next_id = 0
         self.receive()  # the greeting
-        self.command("NewSession", capabilities={"alwaysMatch": {"pageLoadStrategy": "normal"}})
+        self.capabilities = self.command(
+            "NewSession", capabilities={"alwaysMatch": {"pageLoadStrategy": "normal"}})["capabilities"]
 
     def frame(self, name):
         self.command("SwitchToFrame", element=self.element(name)[ELEMENT])
