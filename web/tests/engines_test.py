@@ -392,9 +392,29 @@ def phone_checks(engine, checks):
     checks.check(mode + "nothing drawn over another", [], s.evaluate(OVERLAPS))
 
 
-def run_desktop(engine, form, site_url, steps_program, checks, shots):
+def check_without_worker(engine, form, page, steps_program, checks):
+    """Opened from disk the page registers no service worker, as in a browser that has none
+    (an iPhone's in-app browser): it loads and computes all the same."""
+    s = engine.session
+    usable = bool(load(engine, page))
+    if usable:
+        s.click("年龄")
+        s.evaluate("document.activeElement.select()")
+        s.keys("3")
+        s.wait_for("document.getElementById('年龄').value === '3'", 2)
+    out = subprocess.run([steps_program], input="type\t年龄\t3\n", capture_output=True,
+                         text=True, check=True).stdout.splitlines()
+    seen = s.evaluate(SHOWN % json.dumps(form)) if usable else {}
+    checks.check("%s: from disk, no worker: usable, 3 typed into 年龄" % engine.name,
+                 [True, True, expected_view(form, json.loads(out[-1])["state"])],
+                 [usable, s.evaluate("!navigator.serviceWorker || !navigator.serviceWorker.controller"),
+                  {k: seen.get(k) for k in ("texts", "picked", "enabled", "checked")}])
+
+
+def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     s = engine.session
     url = site_url + "index.html"
+    check_without_worker(engine, form, "file://%s/index.html" % folder, steps_program, checks)
     checks.check(engine.name + ": usable after loading", True, bool(load(engine, url)))
     played = run_steps(engine, form, steps_program, checks, phone=False)
     check_paste(engine, form, steps_program, checks, played)
@@ -410,7 +430,7 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots):
     page_test.check_contrast(s, form, checks, engine.name + ": ", phone=False)
 
 
-def run_phone(engine, form, site_url, steps_program, checks, shots):
+def run_phone(engine, form, site_url, steps_program, checks, shots, folder):
     """In a frame 360 CSS pixels wide, at 3 device pixels to one, as on a phone."""
     s = engine.session
     checks.check(engine.name + " phone: usable after loading", True,
@@ -475,7 +495,7 @@ def main():
                     print("   %s %s" % (engine.session.capabilities.get("browserName"),
                                        engine.session.capabilities.get("browserVersion")))
                 try:
-                    run(engine, form, site_url, steps_program, checks, shots)
+                    run(engine, form, site_url, steps_program, checks, shots, folder)
                 finally:
                     engine.close()
             print("%s: %d passed, %d failed in %.0f s" % (name, checks.passed, checks.failed,
