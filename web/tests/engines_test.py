@@ -36,12 +36,16 @@ LIMITS = {
         "no touch: WebKitWebDriver has no touch input; a tap is played as a mouse click",
         "no phone keyboard: its committed text (insertText) cannot be sent; text is typed as keys",
         "no screen reader: the accessibility tree is not reachable over WebDriver",
+        "no phone keyboard coming up: the visual viewport cannot be shrunk; the bar is"
+        " checked as the page scrolls",
         "no window narrower than 447 CSS px: the phone layout runs in a 360 x 740 frame",
     ],
     "firefox": [
         "no touch: Marionette's touch actions are not used; a tap is played as a mouse click",
         "no phone keyboard: its committed text (insertText) cannot be sent; text is typed as keys",
         "no screen reader: the accessibility tree is not reachable over Marionette",
+        "no phone keyboard coming up: the visual viewport cannot be shrunk; the bar is"
+        " checked as the page scrolls",
         "no paste of what the test puts on the clipboard from outside (Firefox pastes nothing"
         " from an empty clipboard text): the text is copied inside the page first, by Ctrl+C",
         "no window narrower than 500 CSS px: the phone layout runs in a 360 x 740 frame",
@@ -390,6 +394,15 @@ def phone_checks(engine, checks):
         "[document.documentElement.scrollWidth, document.documentElement.clientWidth]"))
     checks.check(mode + "nothing cut", [], s.evaluate(page_test.CUT % PHONE[0]))
     checks.check(mode + "nothing drawn over another", [], s.evaluate(OVERLAPS))
+    # The result bar held in sight as the page scrolls (no keyboard comes up here).
+    hidden = []
+    for name in ("ID", "失业月数"):
+        s.click(name)
+        time.sleep(0.1)
+        seen = s.evaluate(page_test.IN_SIGHT)
+        if seen != [True, True, True]:
+            hidden.append([name] + seen)
+    checks.check(mode + "the total, the verdict and the focused box in sight", [], hidden)
 
 
 def check_without_worker(engine, form, page, steps_program, checks):
