@@ -352,20 +352,32 @@ def check_captions(engine, checks):
                            r.right - parseFloat(c.borderRightWidth),
                            r.bottom - parseFloat(c.borderBottomWidth), r.left, r.top,
                            r.right, r.bottom]]; }))""")
+    for _ in range(2):
+        cut, repainted = caption_ink(engine, boxes)
+        if not repainted:
+            break
+        # A whole button differing is the engine repainting it between the two drawings
+        # (seen once or twice in twenty WebKit runs), not a caption: the pair is redrawn.
+        print("   %s: %s changed beyond their captions; drawn again" % (engine.name, repainted))
+    checks.check(engine.name + ": every button's caption inside its border", [], cut)
+
+
+def caption_ink(engine, boxes):
+    """The buttons whose caption's ink leaves their inside, and those that differ all over."""
+    s = engine.session
     shots = []
     for colour in ("", "transparent"):
         s.execute("for (const e of document.querySelectorAll('#form button[id]'))"
                   " e.style.color = arguments[0];", colour)
-        # A settled drawing: the same picture twice in a row (WebKit sometimes hands one
-        # over with a part still from before).
-        shot = engine.session.screenshot()
+        # A settled drawing: the same picture twice in a row.
+        shot = s.screenshot()
         for _ in range(10):
             time.sleep(0.2)
-            again, shot = shot, engine.session.screenshot()
+            again, shot = shot, s.screenshot()
             if again == shot:
                 break
         shots.append(page_test.png_pixels(shot))
-    cut = []
+    cut, repainted = [], []
     for name, (left, top, right, bottom, x0, y0, x1, y1) in boxes.items():
         # A pixel counts as ink where the caption darkens it by more than a third: the faint
         # fringe of smoothing, wider in engines that do not fit glyphs to pixels, does not.
@@ -375,10 +387,12 @@ def check_captions(engine, checks):
             cut.append("%s: no caption drawn" % name)
             continue
         xs, ys = [x for x, _ in ink], [y for _, y in ink]
+        if [min(xs), min(ys), max(xs) + 1, max(ys) + 1] == [int(x0), int(y0), int(x1), int(y1)]:
+            repainted.append(name)
         if min(xs) < left or min(ys) < top or max(xs) + 1 > right or max(ys) + 1 > bottom:
             cut.append("%s: ink %s, inside %s" % (name, [min(xs), min(ys), max(xs) + 1,
                                                         max(ys) + 1], [left, top, right, bottom]))
-    checks.check(engine.name + ": every button's caption inside its border", [], cut)
+    return cut, repainted
 
 
 def phone_checks(engine, checks):
