@@ -22,9 +22,10 @@ import sys
 import tempfile
 import time
 
-import page_test
-from page_test import STEPS, SHOWN, Checks, expected_view
-from webdriver import MarionetteSession, W3CSession
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import page_test  # noqa: E402
+from page_test import STEPS, SHOWN, Checks, expected_view  # noqa: E402
+from webdriver import MarionetteSession, W3CSession  # noqa: E402
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 PHONE = (360, 740)
