@@ -340,19 +340,24 @@ OVERLAPS = """(() => {
 })()"""
 
 
+CAPTIONED = "#form button[id], #form select"
+
+
 def check_captions(engine, checks):
-    """Every button's caption inside its border: the page drawn with the captions in their
-    colour and then transparent, the ink being where the two differ."""
+    """Every button's and list's caption inside its border: the page drawn with the captions
+    in their colour and then transparent, the ink being where the two differ. A list clips
+    its text, so a caption that touches its inside's edge is cut."""
     s = engine.session
     s.evaluate("document.activeElement.blur(), scrollTo(0, 0)")
-    boxes = s.evaluate("""Object.fromEntries([...document.querySelectorAll('#form button[id]')]
+    boxes = s.evaluate("""Object.fromEntries([...document.querySelectorAll('%s')]"""
+                       % CAPTIONED + """
         .filter(e => e.getClientRects().length).map(e => {
             const r = e.getBoundingClientRect(), c = getComputedStyle(e);
             return [e.id, [r.left + parseFloat(c.borderLeftWidth),
                            r.top + parseFloat(c.borderTopWidth),
                            r.right - parseFloat(c.borderRightWidth),
                            r.bottom - parseFloat(c.borderBottomWidth), r.left, r.top,
-                           r.right, r.bottom]]; }))""")
+                           r.right, r.bottom, e.tagName === 'SELECT']]; }))""")
     for _ in range(2):
         cut, repainted = caption_ink(engine, boxes)
         if not repainted:
@@ -360,7 +365,7 @@ def check_captions(engine, checks):
         # A whole button differing is the engine repainting it between the two drawings
         # (seen once or twice in twenty WebKit runs), not a caption: the pair is redrawn.
         print("   %s: %s changed beyond their captions; drawn again" % (engine.name, repainted))
-    checks.check(engine.name + ": every button's caption inside its border", [], cut)
+    checks.check(engine.name + ": every button's and list's caption inside its border", [], cut)
 
 
 def caption_ink(engine, boxes):
@@ -368,8 +373,8 @@ def caption_ink(engine, boxes):
     s = engine.session
     shots = []
     for colour in ("", "transparent"):
-        s.execute("for (const e of document.querySelectorAll('#form button[id]'))"
-                  " e.style.color = arguments[0];", colour)
+        s.execute("for (const e of document.querySelectorAll(arguments[1]))"
+                  " e.style.color = arguments[0];", colour, CAPTIONED)
         # A settled drawing: the same picture twice in a row.
         shot = s.screenshot()
         for _ in range(10):
@@ -379,7 +384,7 @@ def caption_ink(engine, boxes):
                 break
         shots.append(page_test.png_pixels(shot))
     cut, repainted = [], []
-    for name, (left, top, right, bottom, x0, y0, x1, y1) in boxes.items():
+    for name, (left, top, right, bottom, x0, y0, x1, y1, clips) in boxes.items():
         # A pixel counts as ink where the caption darkens it by more than a third: the faint
         # fringe of smoothing, wider in engines that do not fit glyphs to pixels, does not.
         ink = [(x, y) for y in range(int(y0), int(y1)) for x in range(int(x0), int(x1))
@@ -390,7 +395,8 @@ def caption_ink(engine, boxes):
         xs, ys = [x for x, _ in ink], [y for _, y in ink]
         if [min(xs), min(ys), max(xs) + 1, max(ys) + 1] == [int(x0), int(y0), int(x1), int(y1)]:
             repainted.append(name)
-        if min(xs) < left or min(ys) < top or max(xs) + 1 > right or max(ys) + 1 > bottom:
+        if min(xs) < left or min(ys) < top or max(xs) + 1 > right or max(ys) + 1 > bottom or \
+                clips and (min(ys) <= top or max(ys) + 1 >= bottom):
             cut.append("%s: ink %s, inside %s" % (name, [min(xs), min(ys), max(xs) + 1,
                                                         max(ys) + 1], [left, top, right, bottom]))
     return cut, repainted
