@@ -5,7 +5,8 @@
 #                   debug, the address/undefined sanitizer build, the .deb package checked
 #                   and driven from outside, used with a screen reader, the Windows program
 #                   cross-built and tested under Wine, the browser page built with emscripten
-#                   and driven in headless Chromium, and a bounded fuzzing run
+#                   and driven in headless Chromium, WebKit and Firefox, and a bounded
+#                   fuzzing run
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -39,6 +40,12 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher)
 WEB_PACKAGES=(emscripten chromium python3-websocket python3-fonttools python3-brotli
     fonts-droid-fallback)
 command -v npm >/dev/null || WEB_PACKAGES+=(nodejs npm)
+# The page in the other engines a phone uses: Firefox ESR (driven over its own Marionette,
+# as Debian has no geckodriver) and WebKitGTK's MiniBrowser under WebKitWebDriver, on an X
+# server with Mesa's software GL (only recommended); xdotool picks in WebKit's own list
+# popup, xclip fills its clipboard.
+ENGINE_PACKAGES=(firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 libgl1-mesa-dri
+    xvfb xauth xdotool xclip)
 
 # What the tools print goes to this log; the screen gets a line per step, a line every
 # 10 seconds while a step runs, and the end of the log when a step fails.
@@ -178,6 +185,9 @@ web_build_and_test() {
     quietly npm ci --prefix build/web-tests --no-audit --no-fund
     local axe=build/web-tests/node_modules/axe-core/axe.min.js
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe"
+    log "web: the page in WebKit and Firefox"
+    xvfb-run -a -s '-screen 0 1600x2600x24' /usr/bin/python3 web/tests/engines_test.py \
+        build/web/site build/core/web/web_steps
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe" \
         --measure 21
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe" \
@@ -205,7 +215,8 @@ run)
     ;;
 test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
-        "${SCREEN_READER_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+        "${SCREEN_READER_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" \
+        "${ENGINE_PACKAGES[@]}"
     ensure_comma_locale
     check_format
     build_and_test core # the scoring core alone: proves it needs nothing of Qt

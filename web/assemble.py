@@ -265,19 +265,31 @@ def first_line_after_title(f):
 # The style: the form's rectangles, then the phone's lines
 
 
+def css_string(text):
+    """A CSS string: CSS escapes a character as a backslash, its hex code and a space
+    (JSON's \\uXXXX is read as the letter u and digits)."""
+    return '"%s"' % "".join(c if " " <= c <= "~" and c not in '"\\' else "\\%x " % ord(c)
+                            for c in text)
+
+
 def desktop_style(f):
     # The form's face, else the bundled Song-style subset, as the desktop views do. The
     # subset comes after the markup: until it has, the fallback face paints.
-    rules = ["@font-face{font-family:%s;src:url(%s) format(\"woff2\");font-display:swap}" % (
-        json.dumps(BUNDLED_FACE), FONT_FILE),
-        ":root{--form-face:%s,%s}" % (json.dumps(f.form["fontFamily"]), json.dumps(BUNDLED_FACE))]
+    # Its line metrics stated, as its hhea table has them: engines otherwise choose between
+    # its tables (WebKitGTK sets a caption lower in its line than Chromium does).
+    rules = ["@font-face{font-family:%s;src:url(%s) format(\"woff2\");font-display:swap;"
+             "ascent-override:115.1%%;descent-override:28.6%%;line-gap-override:0%%}" % (
+                 css_string(BUNDLED_FACE), FONT_FILE),
+        ":root{--form-face:%s,%s}" % (css_string(f.form["fontFamily"]), css_string(BUNDLED_FACE))]
     width, height = f.form["size"][2], f.form["size"][3]
     rules.append("#room,#form{width:%dpx;height:%dpx}" % (width, height))
     for c in f.controls:
         left, top, w, h = f.absolute(c)
         target = selector(check_id(c) if c["kind"] == "CheckBox" else c["name"])
         props = ["left:%dpx" % left, "top:%dpx" % top, "width:%dpx" % w, "height:%dpx" % h,
-                 "font-size:%gpt" % c["pointSize"]]
+                 # Whole pixels, as the Windows view asks for its fonts: an engine may
+                 # round a fraction (WebKitGTK draws 14pt at 19px, Chromium at 18.67).
+                 "font-size:%dpx" % int(c["pointSize"] * 96 / 72 + 0.5)]
         # Frames behind what they hold, and a frame inside a frame in front of its own.
         depth = f.depth(c)
         z = 2 * depth if c["kind"] == "Frame" else 2 * depth + 1
@@ -290,10 +302,15 @@ def desktop_style(f):
         if c["kind"] == "Label":
             props.append("justify-content:%s" % {"left": "flex-start", "center": "center",
                                                   "right": "flex-end"}[c["align"]])
+            # A box less than two lines high shows one line, as the desktop views do; a
+            # wider face overflows it by a pixel or two rather than wrap into a clipped
+            # second line.
+            if c["rect"][3] * 15 < 2 * 20 * c["pointSize"]:
+                props.append("white-space:nowrap")
         if c.get("colour"):
             props.append("color:%s" % c["colour"])
         if c["link"]:
-            props.append("color:LinkText")
+            props.append("color:var(--link)")
         rules.append(":where(%s){%s}" % (target, ";".join(props)))
     return "\n".join(rules)
 

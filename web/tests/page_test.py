@@ -108,7 +108,7 @@ class Browser:
 KEYS = {  # key: (code, Windows virtual key)
     "Tab": ("Tab", 9), "Enter": ("Enter", 13), "Escape": ("Escape", 27), " ": ("Space", 32),
     "ArrowDown": ("ArrowDown", 40), "ArrowUp": ("ArrowUp", 38), "F1": ("F1", 112),
-    "Backspace": ("Backspace", 8),
+    "Backspace": ("Backspace", 8), "End": ("End", 35),
 }
 
 
@@ -262,9 +262,11 @@ def commit_text(browser, text, interval):
 STEPS = [
     ("选择学历: the fourth item", "选择学历", "pick", 3, 0),
     ("养老月数: 36 at 120 ms a key", "养老月数", "type", "36", 0.12),
+    ("养老月数: End, then Backspace", "养老月数", "backspace", 1, 0.03),
     ("统一月数: 24 at 30 ms a key", "统一月数", "type", "24", 0.03),
     ("统一（月）", "统一月", "press", None, 0),
     ("年龄: 3x5 at 30 ms a key (x refused)", "年龄", "type", "3x5", 0.03),
+    ("年龄: End, then Ctrl+A and 41", "年龄", "select-all", "41", 0.03),
     ("生育状况: the first item", "生育状况", "pick", 0, 0),
     ("房产状况: the second item", "房产状况", "pick", 1, 0),
     ("居住时长 (enabled now): 400 at 120 ms a key", "居住时长", "type", "400", 0.12),
@@ -272,6 +274,23 @@ STEPS = [
     ("身份证解读", "身份证解读", "press", None, 0),
     ("the check box", "公司申办", "press", None, 0),
 ]
+
+
+def helper_lines(name, action, argument, picked, at_once):
+    """A step's lines for web_steps. A list picked at once (a phone's picker, a popup)
+    writes its item once; by Down keys, every item on the way."""
+    if action == "pick":
+        before = picked.get(name, -1)
+        items = [argument] if at_once else range(before + 1, argument + 1)
+        picked[name] = argument
+        return ["pick\t%s\t%d" % (name, i) for i in items]
+    if action in ("type", "select-all"):  # Ctrl+A selects what type replaces
+        return ["type\t%s\t%s" % (name, argument)]
+    if action == "backspace":
+        return ["backspace\t%s\t%d" % (name, argument)]
+    if name == "公司申办":
+        return ["check\t%s\t1" % name]
+    return ["click\t%s" % name]
 
 
 def scenario(browser, phone):
@@ -296,7 +315,21 @@ def scenario(browser, phone):
                                  % (json.dumps(name), argument))
                 return
             focus(name)
-            if action == "type":
+            if action in ("backspace", "select-all"):
+                # The caret at the end, nothing selected, as after a click behind the text.
+                if phone:
+                    browser.evaluate("(e => e.setSelectionRange(e.value.length, e.value.length))"
+                                     "(document.activeElement)")
+                else:
+                    key(browser, "End")
+            if action == "backspace":
+                for _ in range(argument):
+                    key(browser, "Backspace")
+                    time.sleep(interval)
+            elif action == "select-all":
+                key(browser, "a", 2)
+                type_text(browser, argument, interval)
+            elif action == "type":
                 if phone:  # the box's text selected, as a long press does
                     browser.evaluate("document.activeElement.select()")
                     commit_text(browser, argument, interval)
@@ -312,17 +345,7 @@ def scenario(browser, phone):
     out = []
     picked = {}
     for what, name, action, argument, interval in STEPS:
-        if action == "pick":
-            before = picked.get(name, -1)
-            items = [argument] if phone else range(before + 1, argument + 1)
-            lines = ["pick\t%s\t%d" % (name, i) for i in items]
-            picked[name] = argument
-        elif action == "type":
-            lines = ["type\t%s\t%s" % (name, argument)]
-        elif name == "公司申办":
-            lines = ["check\t%s\t1" % name]
-        else:
-            lines = ["click\t%s" % name]
+        lines = helper_lines(name, action, argument, picked, phone)
         out.append((what, step(name, action, argument, interval), lines, name))
     if not phone:
         out.append(("Shift+Tab back and forth",
@@ -796,18 +819,85 @@ def check_links(browser, form, steps_program, checks, url, link, site):
     browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=counting["identifier"])
 
 
+# Whatever shows text cut by its own box or by the screen's right edge (WIDTH).
+CUT = """[...document.querySelectorAll('#form [id], #layouts [id]')]
+    .filter(e => e.getClientRects().length && e.tagName !== 'SELECT' && e.tagName !== 'INPUT'
+        && (e.scrollWidth > e.clientWidth + 1 || e.getBoundingClientRect().right > %d))
+    .map(e => e.id)"""
+
+
 def check_narrow_phone(browser, checks):
     """At 320 pixels: no sideways scrolling, and no text cut by its element's box."""
     as_phone(browser, width=320)
     time.sleep(0.1)
     checks.check("phone at 320 px: no sideways scrolling", [320, 320], browser.evaluate(
         "[document.documentElement.scrollWidth, document.documentElement.clientWidth]"))
-    cut = browser.evaluate("""[...document.querySelectorAll('#form [id], #layouts [id]')]
-        .filter(e => e.getClientRects().length && e.tagName !== 'SELECT' && e.tagName !== 'INPUT'
-            && (e.scrollWidth > e.clientWidth + 1 || e.getBoundingClientRect().right > 320))
-        .map(e => e.id)""")
+    cut = browser.evaluate(CUT % 320)
     checks.check("phone at 320 px: nothing cut", [], cut)
     as_phone(browser)
+
+
+# ---------------------------------------------------------------------------------------
+# Faces and colours as every engine computes them
+
+
+def check_faces(browser, form, checks, mode=""):
+    """The faces the style sheet names reach the engine as meant: the form's own (宋体)
+    and the bundled one, and no name left over from an escape the engine did not read."""
+    names = browser.evaluate(
+        "[document.body, document.getElementById('合计得分')].map(e =>"
+        " getComputedStyle(e).fontFamily)")
+    for where, value in zip(("the page", "合计得分"), names):
+        faces = [n.strip().strip("\"'") for n in value.split(",")]
+        odd = [n for n in faces if "\\" in n or re.fullmatch(r"(u[0-9a-fA-F]{4})+", n)]
+        if "phone" in mode:
+            # A phone draws in its own faces, named for the engines that know no system-ui,
+            # and never fetches the bundled one.
+            checks.check(mode + "the faces of %s: the phone's own, not the bundled one, "
+                         "nothing odd" % where, [True, False, []],
+                         ["PingFang SC" in faces, "Pelmora Song" in faces, odd])
+        else:
+            checks.check(mode + "the faces of %s: the form's and the bundled one, nothing odd"
+                         % where, [True, True, []],
+                         [form["fontFamily"] in faces, "Pelmora Song" in faces, odd])
+
+
+# Each visible text's colour against the background it is drawn on (the nearest box with
+# a colour of its own, else white), as the engine computes both; disabled boxes aside.
+CONTRAST = """(() => {
+    const rgb = (c) => (c.match(/[\\d.]+/g) || []).map(Number);
+    const lum = ([r, g, b]) => [r, g, b].map(v => { v /= 255;
+        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; })
+        .reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+    const out = [];
+    for (const e of document.querySelectorAll('main *')) {
+        if (!e.getClientRects().length || e.disabled || e.closest('[hidden], .unseen') ||
+            ![...e.childNodes].some(n => n.nodeType === 3 && n.textContent.trim()) &&
+            !(e.tagName === 'INPUT' && e.value) && e.tagName !== 'SELECT') continue;
+        const s = getComputedStyle(e);
+        let back = [255, 255, 255];
+        for (let b = e; b; b = b.parentElement) {
+            const c = rgb(getComputedStyle(b).backgroundColor);
+            if (c.length === 3 || c[3] > 0) { back = c.slice(0, 3); break; }
+        }
+        const [a, b] = [lum(rgb(s.color)), lum(back)];
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        const size = parseFloat(s.fontSize), bold = parseInt(s.fontWeight) >= 700;
+        const large = size >= 24 || bold && size >= 18.66;
+        if (ratio < (large ? 3 : 4.5))
+            out.push([e.id || e.tagName, s.color, 'rgb(' + back.join(', ') + ')',
+                      Math.round(ratio * 100) / 100]);
+    }
+    return out;
+})()"""
+
+
+def check_contrast(browser, form, checks, mode="", phone=False):
+    """Every text at 4.5:1 (3:1 large) against what it is drawn on; on the desktop the form's
+    own red on the window's grey is let pass, as in the audit."""
+    red = {c["name"] for c in form["controls"] if c.get("colour")} if not phone else set()
+    low = [t for t in browser.evaluate(CONTRAST) if t[0] not in red]
+    checks.check(mode + "every text's contrast with what it is drawn on", [], low)
 
 
 # ---------------------------------------------------------------------------------------
@@ -1291,7 +1381,7 @@ def screenshots(browser, url, folder):
             browser.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
                          deviceScaleFactor=1, mobile=False)
         load(browser, url)
-        for _, action, _, _ in scenario(browser, phone)[:10]:
+        for _, action, _, _ in scenario(browser, phone)[:12]:
             action()
         browser.evaluate("document.activeElement.blur(); window.scrollTo(0, 0)")
         time.sleep(0.3)
@@ -1388,6 +1478,8 @@ def main():
         check_accessibility(browser, form, checks)
         audit(browser, form, axe, checks)
         check_captions(browser, checks, "desktop")
+        check_faces(browser, form, checks)
+        check_contrast(browser, form, checks)
 
         # The same steps on a phone, then what a phone needs beyond them.
         as_phone(browser)
@@ -1397,6 +1489,8 @@ def main():
         check_accessibility(browser, form, checks)
         audit(browser, form, axe, checks, allowed=False)
         check_captions(browser, checks, "phone")
+        check_faces(browser, form, checks, "phone: ")
+        check_contrast(browser, form, checks, "phone: ", phone=True)
         check_narrow_phone(browser, checks)
         check_links(browser, form, steps_program, checks, url, link, site)
         browser.call("Emulation.clearDeviceMetricsOverride")

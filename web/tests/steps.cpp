@@ -6,6 +6,8 @@
 //                     filter takes replaces the selection or goes at the end, one write each
 //   keys NAME TEXT    keys at the end of the box's text, nothing selected: as type, and a
 //                     backspace (\b) takes the last character off
+//   backspace NAME N  Backspace N times with the caret at the end of the box's text: each
+//                     takes the last character, one write each
 //   paste NAME TEXT   the whole text written at once
 //   pick NAME INDEX   a list's item
 //   check NAME 0|1    the check box
@@ -93,6 +95,16 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 first = false;
+                act([&] { sheet.setText(*field, text); });
+            }
+        } else if (step[0] == "backspace" && field) {
+            for (unsigned long n = std::stoul(argument); n > 0 && !sheet.text(*field).empty();
+                 --n) {
+                std::string text = sheet.text(*field);
+                std::size_t end = text.size() - 1;
+                while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                    --end; // back to the last character's first byte
+                text.erase(end);
                 act([&] { sheet.setText(*field, text); });
             }
         } else if (step[0] == "paste" && field) {
