@@ -304,7 +304,9 @@ def check_share_fallback(engine, form, steps_program, checks, played):
             navigator.clipboard.writeText = (t) => write(t).then(() => { window.__copied = t; });
         }""")
     s.click("share")
-    out = subprocess.run([steps_program], input="\n".join(played + ["copy\t年龄"]) + "\n",
+    # The copy ends with the link to the situation from the page's own address.
+    copy = "copy\t年龄\t" + s.evaluate("location.href")
+    out = subprocess.run([steps_program], input="\n".join(played + [copy]) + "\n",
                          capture_output=True, text=True, check=True).stdout.splitlines()
     copied = s.wait_for("window.__copied || (document.activeElement.tagName === 'TEXTAREA' &&"
                         " document.activeElement.selectionEnd ==="
