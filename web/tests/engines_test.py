@@ -27,6 +27,8 @@ import page_test  # noqa: E402
 from page_test import STEPS, SHOWN, Checks, expected_view  # noqa: E402
 from webdriver import MarionetteSession, W3CSession  # noqa: E402
 
+SERVER = None  # the site's server, which can hold the scripts back
+
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 PHONE = (360, 740)
 
@@ -447,6 +449,48 @@ def check_without_worker(engine, form, page, steps_program, checks):
                   {k: seen.get(k) for k in ("texts", "picked", "enabled", "checked")}])
 
 
+def check_early_link(engine, form, site_url, steps_program, checks):
+    """A page opened from a link while its scripts are held back, acted on by the user's own
+    keys and click meanwhile: when they come, the link first, then the user's actions in
+    their order, one message, as page_test checks in Chromium."""
+    s = engine.session
+    link = site_url + "index.html#v1&edu=3&age=30&pen=12"
+    # The worker would serve the held scripts from its cache.
+    s.execute("return navigator.serviceWorker.getRegistrations()"
+              ".then((all) => Promise.all(all.map((r) => r.unregister())));")
+    s.command("Navigate", url="about:blank")
+    SERVER.hold(page_test.SCRIPTS, seconds=20)
+    try:
+        # Not WebDriver's navigation, which would wait for the held scripts.
+        s.execute("location.href = arguments[0];", link)
+        s.wait_for("location.hash === '#v1&edu=3&age=30&pen=12' &&"
+                   " document.getElementById('公司申办') !== null")
+        s.click("年龄")
+        s.keys("a", modifier="Control")
+        s.keys("45", interval=0.05)
+        s.click("公司申办")
+        # The box holds what was typed; its score still the page's start.
+        checks.check(engine.name + ": steps taken before the module", ["45", "5", True],
+                     s.evaluate("['年龄', '年龄得分', '公司申办'].map((n) => {"
+                                " const e = document.getElementById(n);"
+                                " return e.type === 'checkbox' ? e.checked :"
+                                " e.value ?? e.textContent; })"))
+    finally:
+        SERVER.hold()
+    lines = ["open\t年龄\t" + link, "type\t年龄\t45", "check\t公司申办\t1", "result\t年龄"]
+    result = json.loads(subprocess.run([steps_program], input="\n".join(lines) + "\n",
+                                       capture_output=True, text=True,
+                                       check=True).stdout.splitlines()[-1])
+    s.wait_for("document.getElementById('announcer').textContent === %s"
+               % json.dumps(result["said"]), 10)
+    seen = s.evaluate(SHOWN % json.dumps(form))
+    checks.check(engine.name + ": a link and steps before the module: fields, heard once,"
+                 " the fragment gone",
+                 [expected_view(form, result["state"]), result["said"], ""],
+                 [{k: seen[k] for k in ("texts", "picked", "enabled", "checked")}, seen["said"],
+                  s.evaluate("location.hash")])
+
+
 def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     s = engine.session
     url = site_url + "index.html"
@@ -464,6 +508,7 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     check_captions(engine, checks)
     page_test.check_faces(s, form, checks, engine.name + ": ")
     page_test.check_contrast(s, form, checks, engine.name + ": ", phone=False)
+    check_early_link(engine, form, site_url, steps_program, checks)
 
 
 def run_phone(engine, form, site_url, steps_program, checks, shots, folder):
@@ -510,7 +555,8 @@ def main():
     shutil.copytree(site, folder, dirs_exist_ok=True)
     with open(os.path.join(folder, "phone.html"), "w", encoding="utf-8") as f:
         f.write(FRAME)
-    server = page_test.Server(folder)
+    global SERVER
+    server = SERVER = page_test.Server(folder)
     site_url = "http://127.0.0.1:%d/" % server.port
     status = 0
     try:
