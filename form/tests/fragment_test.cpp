@@ -162,6 +162,7 @@ TEST(Fragment, ARoundTripGivesTheSendersInputsAndScores) {
         const char* why = "";
         int skipped = 0;
     };
+    const std::string kEightyOnes(80, '1'); // a step holds a view of its text
     const Row rows[] = {
         {"the start", {}},
         {"every input",
@@ -199,7 +200,7 @@ TEST(Fragment, ARoundTripGivesTheSendersInputsAndScores) {
         {"days in a disabled box",
          {{Field::房产状况, "居住证"}, {Field::居住时长, "1000"}, {Field::房产状况, "有房有按揭"}}},
         {"a text over 64 characters",
-         {{Field::养老月数, std::string(80, '1')}},
+         {{Field::养老月数, kEightyOnes}},
          {Field::养老月数, Field::养老得分, Field::社保得分, Field::合计得分, Field::评分结果},
          "it stays with the sender, and the receiver hears that one input was skipped",
          1},
