@@ -5,7 +5,8 @@ with every <script> element removed (what the markup and style alone paint), eac
 times in turn. Prints, per run and page, the first contentful paint and the performance,
 accessibility and best-practices scores, then the medians and the ratio of the two first
 contentful paints, and judges them: performance at least 98, accessibility and best
-practices 100, the page's first contentful paint within 1.1 times the copy's.
+practices 100, the page's first contentful paint within 1.1 times the copy's. A miss is
+measured again, RUNS more times each, and judged on all the runs.
 
     /usr/bin/python3 web/tests/lighthouse.py SITE [LIGHTHOUSE]
 
@@ -130,21 +131,29 @@ def main():
         copy = os.path.join(work, "static")
         static_copy(site, copy)
         runs = {"page": [], "static copy": []}
-        for _ in range(RUNS):
-            for what, folder, name in (("page", site, "page.json"),
-                                       ("static copy", copy, "static.json")):
-                servers.append(Server(folder))
-                url = "http://127.0.0.1:%d/index.html" % servers[-1].port
-                report = lighthouse(program, url, os.path.join(work, name))
-                if report is None:
-                    print("   Lighthouse gave no report on the %s (%s)" % (what, url))
-                    return 2
-                runs[what].append(figures(what, report))
-                servers.pop().close()
-        if None in runs["page"] + runs["static copy"]:
-            print("   FAIL: a page without figures")
-            return 1
-        misses = judge(runs)
+        # A miss is measured once more and judged on all the runs: a single busy spell of
+        # the machine moves five runs' medians by as much as the margins, a real loss of
+        # speed stays.
+        for attempt in range(2):
+            for _ in range(RUNS):
+                for what, folder, name in (("page", site, "page.json"),
+                                           ("static copy", copy, "static.json")):
+                    servers.append(Server(folder))
+                    url = "http://127.0.0.1:%d/index.html" % servers[-1].port
+                    report = lighthouse(program, url, os.path.join(work, name))
+                    if report is None:
+                        print("   Lighthouse gave no report on the %s (%s)" % (what, url))
+                        return 2
+                    runs[what].append(figures(what, report))
+                    servers.pop().close()
+            if None in runs["page"] + runs["static copy"]:
+                print("   FAIL: a page without figures")
+                return 1
+            misses = judge(runs)
+            if not misses:
+                break
+            if attempt == 0:
+                print("   missed (%s): %d runs more" % ("; ".join(misses), RUNS))
         for miss in misses:
             print("   FAIL: %s" % miss)
         return 1 if misses else 0
