@@ -1103,7 +1103,7 @@ EARLY = [
     (lambda b: (keys_to(b, "养老月数", back=True), type_text(b, "36", 0.03)),
      ["type\t养老月数\t36"]),
     (lambda b: (keys_to(b, "年龄"), type_text(b, "3x5", 0.03), key(b, "Backspace"),
-                key(b, "6")), ["type\t年龄\t3x5", "keys\t年龄\t\b6"]),
+                key(b, "6")), ["type\t年龄\t3x5", "backspace\t年龄\t1", "keys\t年龄\t6"]),
     (lambda b: (keys_to(b, "公司申办"), key(b, " ")), ["check\t公司申办\t1"]),
 ]
 # On a phone: taps, the text a phone keyboard commits, a list's picker.

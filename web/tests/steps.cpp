@@ -4,8 +4,7 @@
 //
 //   type NAME TEXT    keys into a box whose text is selected: each character the box's
 //                     filter takes replaces the selection or goes at the end, one write each
-//   keys NAME TEXT    keys at the end of the box's text, nothing selected: as type, and a
-//                     backspace (\b) takes the last character off
+//   keys NAME TEXT    keys at the end of the box's text, nothing selected: as type
 //   backspace NAME N  Backspace N times with the caret at the end of the box's text: each
 //                     takes the last character, one write each
 //   paste NAME TEXT   the whole text written at once
@@ -87,13 +86,9 @@ int main(int argc, char** argv) {
             bool first = step[0] == "type";
             for (const auto& [character, code] : characters(argument)) {
                 std::string text = first ? std::string() : sheet.text(*field);
-                if (character == "\b" && !first && !text.empty()) {
-                    text.pop_back(); // the boxes' filtered characters are ASCII
-                } else if (acceptsTypedCharacter(*field, code)) {
-                    text += character;
-                } else {
+                if (!acceptsTypedCharacter(*field, code))
                     continue;
-                }
+                text += character;
                 first = false;
                 act([&] { sheet.setText(*field, text); });
             }
