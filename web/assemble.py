@@ -441,6 +441,10 @@ def main():
             "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace("@WAIT@", str(MODULE_WAIT_MS))
     if "</" in loader or "@" in loader:
         raise SystemExit("assemble.py: web/early.js cannot be written inline")
+    # Inline it is fetched and parsed before the first paint: its comments and indentation
+    # stay in web/early.js (which has no text spanning lines).
+    loader = "\n".join(line.strip() for line in loader.splitlines()
+                        if line.strip() and not line.strip().startswith("//"))
     # Over http(s) the module and page.js are fetched from the start, while the page is still
     # parsed and laid out, when the link is otherwise idle; they run once it is painted. Of
     # low priority, so that they never come before what the first paint needs.
