@@ -163,12 +163,7 @@ class Firefox:
             self.session.command("DeleteSession")
         except Exception:
             pass
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        page_test.end_browser(self.process, self.profile)
 
 
 def free_port():

@@ -37,6 +37,16 @@ TIMEOUT = 10.0  # seconds for anything the page should do
 # The DevTools protocol
 
 
+def end_browser(process, profile):
+    """Ends a browser's process, killed if it will not go, and removes its profile."""
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+    shutil.rmtree(profile, ignore_errors=True)
+
+
 class Browser:
     def __init__(self):
         self.profile = tempfile.mkdtemp(prefix="pelmora-chromium-")
@@ -97,12 +107,7 @@ class Browser:
         return None
 
     def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        end_browser(self.process, self.profile)
 
 
 KEYS = {  # key: (code, Windows virtual key)
