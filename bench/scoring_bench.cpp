@@ -1,6 +1,7 @@
 // What one user action costs on the score sheet alone, cascade included.
 #include "form/announce.h"
 #include "form/inputrules.h"
+#include "present/chart.h"
 #include "present/compose.h"
 #include "present/whatif.h"
 #include "scoring/scoresheet.h"
@@ -90,8 +91,8 @@ void typedDigitWithObserver(benchmark::State& state) {
 BENCHMARK(typedDigitWithObserver);
 
 // What the verdict's tooltip costs when it is asked for: the suggestions (about ten copies
-// of the sheet, each run through its cascade) and the projection.
-void suggestionsAndProjection(benchmark::State& state) {
+// of the sheet, each run through its cascade).
+void suggestionsOfTheVerdict(benchmark::State& state) {
     ScoreSheet sheet(fixedYear);
     sheet.setText(Field::年龄, "30");
     sheet.setText(Field::选择学历, "全日制大专或高技");
@@ -100,10 +101,25 @@ void suggestionsAndProjection(benchmark::State& state) {
     sheet.click(Command::统一月);
     for (auto _ : state) {
         benchmark::DoNotOptimize(suggestions(sheet));
-        benchmark::DoNotOptimize(projection(sheet));
     }
 }
-BENCHMARK(suggestionsAndProjection);
+BENCHMARK(suggestionsOfTheVerdict);
+
+// The path and its chart: 61 copies of the sheet, each run through its cascade, as a view
+// showing the path works it out after an action.
+void pathAndChart(benchmark::State& state) {
+    ScoreSheet sheet(fixedYear);
+    sheet.setText(Field::年龄, "38");
+    sheet.setText(Field::选择学历, "全日制大专或高技");
+    sheet.setText(Field::统一月数, "24");
+    sheet.click(Command::统一月);
+    for (auto _ : state) {
+        const Path later = path(sheet, {2026, 3, 5});
+        benchmark::DoNotOptimize(pathSentence(later));
+        benchmark::DoNotOptimize(chartOf(later));
+    }
+}
+BENCHMARK(pathAndChart);
 
 // The whole assessment to copy, every explanation and the above included.
 void assessmentToCopy(benchmark::State& state) {

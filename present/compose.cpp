@@ -107,27 +107,20 @@ std::string suggestionLine(const Suggestion& s) {
     return text + "，合计 " + s.total + " 分，结果“" + s.verdict + "”";
 }
 
-std::string projectionSentence(const Projection& later) {
-    std::string text = "每年长一岁，已缴的社保各多缴 " + shortestDecimal(kMonthsPerYear) + " 个月";
-    if (later.residenceGrows)
-        text += "，居住时长多 " + shortestDecimal(kDaysPerYear) + " 天";
-    if (later.returned != 0)
-        text += "；一年后" + setAsidePhrase(later.returned);
-    return text;
-}
-
 std::string tooltipText(const ScoreSheet& sheet, Field field) {
     if (field == Field::性别 || field == Field::出生日期)
         return idTooltip(sheet, field);
     std::string text = explanation(sheet, field);
-    if (field != Field::评分结果 || !missingPoints(sheet))
+    if (field != Field::评分结果)
         return text;
-    std::vector<Suggestion> list = suggestions(sheet);
-    if (list.empty())
-        return text + "\n表上已没有能再提分的单项改动。";
-    text += "\n可以这样提分：\n" + suggestionList(list);
-    text.pop_back();
-    return text;
+    if (missingPoints(sheet)) {
+        std::vector<Suggestion> list = suggestions(sheet);
+        text += list.empty() ? "\n表上已没有能再提分的单项改动。"
+                             : "\n可以这样提分：\n" + suggestionList(list);
+        if (!list.empty())
+            text.pop_back();
+    }
+    return text + "\n" + std::string(kPathWhere);
 }
 
 std::string helpText(const ScoreSheet& sheet, Field input) {
@@ -195,24 +188,18 @@ std::string assessmentText(const ScoreSheet& sheet, const Date& date) {
         text += list.empty() ? "表上已没有能再提分的单项改动。\n" : suggestionList(list);
     }
 
-    Projection later = projection(sheet);
-    text += "【照现状推算】" + projectionSentence(later) + "\n";
-    for (std::size_t i = 0; i < later.years.size(); ++i)
-        text += std::string(kYearsLater[i]) + "：合计 " + later.years[i].total + " 分，结果“" +
-                later.years[i].verdict + "”\n";
-    if (short_) {
-        text += later.firstPassingYear
-                    ? "照现状，" + std::string(kYearsLater[*later.firstPassingYear - 1]) +
-                          "可以通过。\n"
-                    : "照现状，三年内仍不能通过。\n";
-    } else {
-        auto fails = std::find_if(later.years.begin(), later.years.end(),
-                                  [](const ProjectedYear& y) { return y.verdict != kVerdictPass; });
-        text += fails == later.years.end()
-                    ? "照现状，三年内仍然通过。\n"
-                    : "照现状，" + std::string(kYearsLater[fails - later.years.begin()]) +
-                          "将不再通过。\n";
+    // The yearly lines are the path's months a year, two and three years on.
+    const Path later = path(sheet, date);
+    text += "【照现状推算】";
+    if (later.points.empty())
+        return text + pathSentence(later) + "。\n";
+    text += pathAssumptions(later) + "\n";
+    for (std::size_t i = 0; i < kYearsLater.size(); ++i) {
+        const PathPoint& p = later.points[(i + 1) * 12];
+        text += std::string(kYearsLater[i]) + "（" + monthText(p.month) + "）：合计 " + p.shown +
+                " 分，结果“" + p.verdict + "”\n";
     }
+    text += pathSentence(later) + "。\n";
     return text;
 }
 

@@ -183,31 +183,4 @@ std::vector<Suggestion> suggestions(const ScoreSheet& sheet) {
     return out;
 }
 
-Projection projection(const ScoreSheet& sheet) {
-    Projection out;
-    out.residenceGrows = permitInForce(sheet);
-    out.returned = setAside(sheet);
-    ScoreSheet later(sheet);
-    for (int year = 1; year <= static_cast<int>(out.years.size()); ++year) {
-        if (std::optional<double> age = strictNumber(later.text(Field::年龄)))
-            later.setText(Field::年龄, shortestDecimal(*age + 1));
-        for (const Insurance& insurance : kInsurances) {
-            std::optional<double> months = strictNumber(later.text(insurance.box));
-            if (months && *months > 0)
-                later.setText(insurance.box, plus(later.text(insurance.box), kMonthsPerYear));
-        }
-        if (permitInForce(later))
-            later.setText(Field::居住时长, plus(later.text(Field::居住时长), kDaysPerYear));
-        ProjectedYear& projected = out.years[year - 1];
-        projected.total = later.text(Field::合计得分);
-        projected.verdict = later.text(Field::评分结果);
-        // Only when no write ran a rule does the verdict still wait for its first total.
-        if (projected.verdict == kCalculating)
-            projected.verdict = verdictFor(totalOf(later));
-        if (!out.firstPassingYear && projected.verdict == kVerdictPass)
-            out.firstPassingYear = year;
-    }
-    return out;
-}
-
 } // namespace pelmora

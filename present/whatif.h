@@ -1,10 +1,9 @@
-// What would raise the total, and where the user stands in a few years: every figure comes
+// What would raise the total: every figure comes
 // from a copy of the sheet run through the real rules, never from a second copy of a rule.
 #pragma once
 
 #include "scoring/scoresheet.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,21 +52,5 @@ inline constexpr std::size_t kMaxSuggestions = 5;
 // educations, before a year of insurance and 公司申办. Never a younger age, other
 // children, or a box the form disables.
 std::vector<Suggestion> suggestions(const ScoreSheet& sheet);
-
-struct ProjectedYear {
-    std::string total;
-    std::string verdict;
-};
-// Going on as now: each year one year older, 12 more months in every insurance box that
-// holds more than 0, and 365 more days of residence while a residence permit is picked.
-struct Projection {
-    std::array<ProjectedYear, 3> years;  // after one, two and three years
-    std::optional<int> firstPassingYear; // 1 to 3; nullopt when none of them passes
-    bool residenceGrows = false;         // a residence permit is picked
-    // Of the first year's rise: the points a re-pick of 居住证 set aside, which its first
-    // write of 居住时长 returns.
-    double returned = 0;
-};
-Projection projection(const ScoreSheet& sheet);
 
 } // namespace pelmora

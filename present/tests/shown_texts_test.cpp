@@ -6,6 +6,7 @@
 #include "form/form.h"
 #include "form/fragment.h"
 #include "links/outbound.h"
+#include "present/chart.h"
 #include "present/compose.h"
 #include "present/explain.h"
 #include "scoring/numbers.h"
@@ -57,6 +58,12 @@ class Texts {
         for (const form::Control& c : form::controls())
             add(helpText(sheet, form::helpField(c.name)));
         add(assessmentText(sheet, {2026, 12, 10}));
+        const Path later = path(sheet, {2026, 12, 10});
+        add(pathSentence(later));
+        for (const PathRow& row : pathTable(later))
+            add(row.month + row.why);
+        for (const ChartText& text : chartOf(later).texts)
+            add(text.text);
         for (const form::Control& c : form::controls()) {
             if (c.heard.empty())
                 continue;
@@ -91,6 +98,9 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
             texts.add(item);
     }
     texts.add(form::kCopyAssessment);
+    texts.add(kPathTitle);
+    for (std::string_view heading : kPathColumns)
+        texts.add(heading);
     texts.add(form::kDesktopLayout);
     texts.add(form::kPhoneLayout);
     texts.add(form::kNotLoaded);

@@ -1,5 +1,6 @@
-// The suggestions and the projection of a few sheets, worked out by hand from the scheme.
+// The suggestions and the yearly totals of a few sheets, worked out by hand from the scheme.
 #include "present/compose.h"
+#include "present/timeline.h"
 #include "present/whatif.h"
 
 #include "sheetsteps.h"
@@ -20,9 +21,8 @@ struct Case {
     const char* name;
     Steps steps;
     std::vector<std::string> suggestions;
-    std::array<const char*, 3> projectedTotals;
+    std::array<const char*, 3> projectedTotals; // the path's, a year, two and three on
     std::optional<int> firstPassingYear;
-    const char* projectionSentence = nullptr; // checked when given
 };
 
 const Case kCases[] = {
@@ -65,8 +65,7 @@ const Case kCases[] = {
       "房产状况改为“有房有按揭”：+20 分，合计 77 分，结果“差一点，考证入户”",
       "学历改为“非全日制本科”：+10 分，合计 67 分，结果“差一点，考证入户”"},
      {"60", "93", "101"},
-     3,
-     "每年长一岁，已缴的社保各多缴 12 个月，居住时长多 365 天"},
+     3},
     {"PermitWhenLittleElseIsLeft",
      {{Field::选择学历, "全日制本科有学位"},
       {Field::年龄, "30"},
@@ -137,9 +136,7 @@ const Case kCases[] = {
       "再住满一年（居住时长 730 → 1095 天）：+1 分（同时补计重选“居住证”后未计的 2 分，只要改写居住"
       "时长同样可以补计），合计 75 分，结果“差一点，考证入户”"},
      {"82", "90", "98"},
-     std::nullopt,
-     "每年长一岁，已缴的社保各多缴 12 个月，居住时长多 365 天；一年后同时补计重选“居住证”后未计的 "
-     "2 分，只要改写居住时长同样可以补计"},
+     std::nullopt},
     {"NothingWhilePassing",
      {{Field::选择学历, "全日制本科"},
       {Field::年龄, "30"},
@@ -150,7 +147,7 @@ const Case kCases[] = {
      1},
 };
 
-TEST(WhatIf, SuggestionsAndProjection) {
+TEST(WhatIf, SuggestionsAndYearlyTotals) {
     for (const Case& c : kCases) {
         ScoreSheet sheet(fixedYear);
         play(sheet, c.steps);
@@ -158,13 +155,15 @@ TEST(WhatIf, SuggestionsAndProjection) {
         for (const Suggestion& s : suggestions(sheet))
             lines.push_back(suggestionLine(s));
         EXPECT_EQ(lines, c.suggestions) << c.name;
-        Projection later = projection(sheet);
-        for (std::size_t i = 0; i < later.years.size(); ++i)
-            EXPECT_EQ(later.years[i].total, c.projectedTotals[i]) << c.name << " year " << i + 1;
-        EXPECT_EQ(later.firstPassingYear, c.firstPassingYear) << c.name;
-        if (c.projectionSentence) {
-            EXPECT_EQ(projectionSentence(later), c.projectionSentence) << c.name;
+        const Path later = path(sheet, {2026, 3, 5});
+        std::optional<int> firstYear;
+        for (int year = 1; year <= 3; ++year) {
+            const PathPoint& p = later.points[year * 12];
+            EXPECT_EQ(p.shown, c.projectedTotals[year - 1]) << c.name << " year " << year;
+            if (p.passes && !firstYear)
+                firstYear = year;
         }
+        EXPECT_EQ(firstYear, c.firstPassingYear) << c.name;
     }
 }
 

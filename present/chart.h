@@ -1,0 +1,73 @@
+// The path drawn: what to draw, where, composed once for every view. Positions are in a
+// unit box, x from 0 (left) to 1 (right) and y from 0 (top) to 1 (bottom); a view scales
+// the box to its own size (laid out for kChartWidth × kChartHeight CSS pixels and text of
+// kChartFontSize) and maps the few shapes to its toolkit. No view places anything itself.
+#pragma once
+
+#include "timeline.h"
+
+#include <string>
+#include <vector>
+
+namespace pelmora {
+
+inline constexpr int kChartWidth = 340;
+inline constexpr int kChartHeight = 190;
+inline constexpr int kChartFontSize = 12;
+
+struct ChartPoint {
+    double x, y;
+};
+
+struct ChartRect {
+    double left, top, right, bottom;
+};
+
+// Where a text stands against its point: Start puts the text's left (or top) edge there.
+enum class Align { Start, Middle, End };
+
+struct ChartText {
+    ChartPoint at;
+    std::string text;
+    Align horizontal;
+    Align vertical;
+};
+
+// Axes, ticks and guides are solid; the pass line alone is dashed, so that it is told
+// apart without colour, and it is labelled.
+struct ChartLine {
+    ChartPoint from, to;
+    bool dashed = false;
+};
+
+// This month a ring; the first passing month a filled diamond.
+enum class MarkShape { Ring, Diamond };
+
+struct ChartMark {
+    ChartPoint at;
+    MarkShape shape;
+};
+
+struct Chart {
+    ChartRect plot{};              // where the totals are drawn
+    double low = 0;                // the total at the plot's bottom edge
+    double high = 0;               // and at its top edge
+    int months = 0;                // columns across the plot, one a month
+    std::vector<ChartPoint> steps; // the total, a step line from left to right
+    std::vector<ChartLine> lines;
+    std::vector<ChartMark> marks;
+    std::vector<ChartText> texts;
+
+    // Where month k's column starts and a total's height, in the unit box.
+    double xOf(int month) const;
+    double yOf(double total) const;
+};
+
+// Empty (nothing to draw) when the path could not be worked out.
+Chart chartOf(const Path& path);
+
+// What the pass line and the marks say.
+inline constexpr std::string_view kChartNow = "本月";
+inline constexpr std::string_view kChartFirstPass = "首次通过";
+
+} // namespace pelmora
