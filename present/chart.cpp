@@ -104,14 +104,15 @@ Chart chartOf(const Path& path) {
                                   std::to_string(path.points[k].month.year), Align::Start));
     }
 
-    // The marks sit mid-column on the step; their labels stand above the plot, joined to
-    // them by a guide.
+    // The marks sit mid-column on the step; their labels stand above the plot, the first
+    // passing month's joined to its mark by a guide.
     const double column = (r.right - r.left) / c.months;
     const double above = r.top - toY(kGap);
     auto mark = [&](int k, MarkShape shape) {
         const ChartPoint at{c.xOf(k) + column / 2, c.yOf(path.points[k].total)};
         c.marks.push_back({at, shape});
-        c.lines.push_back({{at.x, r.top}, at});
+        if (k > 0) // this month's stands on the axis, under its label already
+            c.lines.push_back({{at.x, r.top}, at});
         return at.x;
     };
     const double now = mark(0, MarkShape::Ring);

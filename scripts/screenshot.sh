@@ -6,7 +6,9 @@
 # (cmake --preset windows && cmake --build --preset windows), OUTPUT
 # docs/screenshot-windows.png, in the build's own Wine prefix build/windows/wineprefix,
 # which has no Chinese font of its own. With --typed, real keystrokes (xdotool) fill in an
-# example before the picture is taken, the same in both.
+# example before the picture is taken, the same in both. With --path, another example is
+# typed (44 years old, a short course, 35 months of pension, a home owned), F2 opens the
+# window 入户时间推算 and the picture is of that window.
 # Needs: xvfb xauth xdotool x11-apps imagemagick, and for --windows wine64 wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +19,7 @@ while [[ "${1:-}" == --* ]]; do
     case "$1" in
     --windows) windows=1 ;;
     --typed) typed=1 ;;
+    --path) typed=2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     options+=("$1")
@@ -62,7 +65,18 @@ finish() {
 trap finish EXIT
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pelmora$' | head -n1)
-if [ $typed -eq 1 ]; then
+if [ $typed -eq 2 ]; then
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+    xdotool key Down Down Down                      # 选择学历: 全日制大专或高技
+    xdotool key Tab Tab Tab                         # to 养老月数
+    xdotool key End shift+Home type 35
+    xdotool key Tab Tab Tab Tab Tab Tab Tab         # past 统一（月） to 年龄
+    xdotool key End shift+Home type --delay 120 44
+    xdotool key Tab Tab Down Down Down              # 房产状况: 有房无按揭
+    xdotool key F2
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^入户时间推算$' | head -n1)
+elif [ $typed -eq 1 ]; then
     # No window manager: give the window the keyboard, then type as a user would.
     # End, Shift+Home selects a box's text, so that the typing replaces it.
     xdotool windowfocus --sync "$window"

@@ -8,8 +8,10 @@
 #include "frame.h"
 #include "keyfilter.h"
 #include "present/compose.h"
+#include "present/timeline.h"
 #include "qtform.h"
 #include "scoring/scoresheet.h"
+#include "timewindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -142,6 +144,12 @@ MainWindow::MainWindow(ScoreSheet& sheet, QWidget* parent)
     copy->setShortcutContext(Qt::WindowShortcut);
     connect(copy, &QAction::triggered, this, &MainWindow::copyAssessment);
     addAction(copy);
+    // The path to the pass line, month by month, in a window of its own.
+    auto* when = new QAction(qt(kPathTitle), this);
+    when->setShortcut(QKeySequence(Qt::Key_F2));
+    when->setShortcutContext(Qt::WindowShortcut);
+    connect(when, &QAction::triggered, this, &MainWindow::openPath);
+    addAction(when);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &MainWindow::explainFocus);
@@ -192,6 +200,12 @@ void MainWindow::explainFocus() {
 
 void MainWindow::copyAssessment() {
     QGuiApplication::clipboard()->setText(qt(assessmentText(m_sheet, today())));
+}
+
+void MainWindow::openPath() {
+    if (!m_timeWindow)
+        m_timeWindow = new TimeWindow(m_sheet, this);
+    m_timeWindow->open();
 }
 
 void MainWindow::build() {

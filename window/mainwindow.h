@@ -39,6 +39,7 @@ namespace pelmora {
 class ScoreSheet;
 enum class Field : std::uint8_t;
 class Announcer;
+class TimeWindow;
 namespace form {
 struct Control;
 }
@@ -61,12 +62,14 @@ class MainWindow final : public QWidget {
     void refresh(Field field);
     void explainFocus();
     void copyAssessment();
+    void openPath();
 
     ScoreSheet& m_sheet;
     std::uint64_t m_subscription = 0;
     std::vector<QWidget*> m_fields;   // by Field
     Announcer* m_announcer = nullptr; // tells a screen reader what an action changed
     bool m_iconSet = false;
+    TimeWindow* m_timeWindow = nullptr; // made when first opened
 };
 
 } // namespace pelmora

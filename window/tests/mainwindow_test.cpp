@@ -8,6 +8,7 @@
 #include "window/mainwindow.h"
 #ifndef Q_MOC_RUN // moc cannot read the Chinese names in the sheet's headers
 #include "present/compose.h"
+#include "present/timeline.h"
 #include "scoring/scoresheet.h"
 #endif
 
@@ -21,6 +22,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QToolTip>
 #include <QtTest>
 
@@ -73,6 +75,7 @@ class MainWindowTest : public QObject {
     void accessibility();
     void announcements();
     void explanations();
+    void pathWindow();
     void geometry_data();
     void geometry();
     void fonts_data();
@@ -661,6 +664,44 @@ void MainWindowTest::explanations() {
     QTest::keyClick(control<QLineEdit>("年龄"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(utf8(QGuiApplication::clipboard()->text()), assessmentText(*m_sheet, today()));
     QVERIFY(QGuiApplication::clipboard()->text().contains("年龄：42"));
+}
+
+// F2 and the menu's second command open 入户时间推算, which follows the sheet while open:
+// the sentence, the chart's name and the table's rows are the path's, after each action.
+void MainWindowTest::pathWindow() {
+    showActive();
+    const QList<QAction*> commands = m_window->actions();
+    QCOMPARE(commands.size(), 2);
+    QCOMPARE(commands[1]->text(), QString::fromUtf8(kPathTitle.data()));
+    QCOMPARE(commands[1]->shortcut(), QKeySequence(Qt::Key_F2));
+
+    QTest::keyClick(control<QLineEdit>("年龄"), Qt::Key_F2);
+    auto* window = m_window->findChild<QWidget*>(QString::fromUtf8(kPathTitle.data()));
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QString::fromUtf8(kPathTitle.data()));
+    auto* sentence = window->findChild<QLabel*>();
+    auto* table = window->findChild<QTableWidget*>();
+    auto follows = [&] {
+        const Path later = path(*m_sheet, today());
+        return utf8(sentence->text()) == pathSentence(later) && QApplication::focusWidget() &&
+               utf8(QApplication::focusWidget()->accessibleName()) == pathSentence(later) &&
+               table->rowCount() == int(pathTable(later).size());
+    };
+    QTRY_VERIFY(follows());
+
+    showActive();
+    replaceText(control<QLineEdit>("年龄"), "44");
+    control<QComboBox>("房产状况")->setFocus();
+    QTest::keyClick(control<QComboBox>("房产状况"), Qt::Key_Down);
+    QTRY_COMPARE(utf8(sentence->text()), pathSentence(path(*m_sheet, today())));
+    const std::vector<PathRow> rows = pathTable(path(*m_sheet, today()));
+    QCOMPARE(table->rowCount(), int(rows.size()));
+    for (int i = 0; i < table->rowCount(); ++i) {
+        const PathRow& row = rows[std::size_t(i)];
+        QCOMPARE(utf8(table->item(i, 0)->text()), row.month);
+        QCOMPARE(utf8(table->item(i, 1)->text()), row.total);
+        QCOMPARE(utf8(table->item(i, 2)->text()), row.why);
+    }
 }
 
 void MainWindowTest::geometry_data() {
