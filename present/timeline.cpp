@@ -24,7 +24,11 @@ double totalOf(const ScoreSheet& sheet) {
 }
 
 std::string signedPoints(double value) {
-    return value < 0 ? std::string(kMinus) + shortestDecimal(-value) : "+" + shortestDecimal(value);
+    // Appended rather than concatenated: GCC 12 at -O3 warns of an overlap that cannot occur
+    // in "+" + a temporary.
+    std::string text(value < 0 ? kMinus : "+");
+    text += shortestDecimal(value < 0 ? -value : value);
+    return text;
 }
 
 int daysIn(Month m) {

@@ -29,5 +29,7 @@ inline constexpr int kImage1Id = 1100;
 // The window classes, for FindWindow.
 inline constexpr wchar_t kMainWindowClass[] = L"Pelmora";
 inline constexpr wchar_t kQrCodeWindowClass[] = L"PelmoraQrCode";
+inline constexpr wchar_t kTimeWindowClass[] = L"PelmoraPath";
+inline constexpr wchar_t kChartClass[] = L"PelmoraChart";
 
 } // namespace pelmora::win32

@@ -5,6 +5,7 @@
 #include "form/actions.h"
 #include "present/compose.h"
 #include "text.h"
+#include "timewindow.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
@@ -28,8 +29,9 @@ constexpr UINT kKeyF1 = 0x004d;
 // Long enough to read an explanation with its suggestions (the longest the control takes).
 constexpr int kTipShowMs = 32767;
 
-// The one item of the window's menu.
+// The items of the window's menu.
 constexpr UINT kCopyCommand = 1;
+constexpr UINT kPathCommand = 2;
 
 // Windows' plain text ends its lines with "\r\n".
 std::wstring windowsLines(std::wstring_view text) {
@@ -105,7 +107,7 @@ bool MainWindow::answerTooltip(NMHDR& notification) {
     return true;
 }
 
-// Takes F1 and Ctrl+Shift+C, and ends F1's tooltip at the next key or click, before the
+// Takes F1, F2 and Ctrl+Shift+C, and ends F1's tooltip at the next key or click, before the
 // dialog keys see them.
 bool MainWindow::explainKey(const MSG& message) {
     if (message.hwnd != m_window && message.hwnd != m_helpTip && !IsChild(m_window, message.hwnd))
@@ -133,6 +135,10 @@ bool MainWindow::explainKey(const MSG& message) {
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
         GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
         copyAssessment();
+        return true;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
+        openPath();
         return true;
     }
     return false;
@@ -170,28 +176,35 @@ void MainWindow::showContextMenu(LPARAM at) {
     }
     // Drawn by the window in the form's font: the system's menu font may have no Chinese.
     // Screen readers know an item drawn so by the name its data carries.
-    std::wstring caption = widen(form::kCopyAssessment);
-    MSAAMENUINFO named{MSAA_MENU_SIG, DWORD(caption.size()), caption.data()};
-    MENUITEMINFOW item{};
-    item.cbSize = sizeof item;
-    item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING;
-    item.fType = MFT_OWNERDRAW;
-    item.wID = kCopyCommand;
-    item.dwItemData = reinterpret_cast<ULONG_PTR>(&named);
-    item.dwTypeData = caption.data();
+    std::wstring captions[] = {widen(form::kCopyAssessment), widen(kPathTitle)};
+    MSAAMENUINFO named[] = {
+        {MSAA_MENU_SIG, DWORD(captions[0].size()), captions[0].data()},
+        {MSAA_MENU_SIG, DWORD(captions[1].size()), captions[1].data()},
+    };
     HMENU menu = CreatePopupMenu();
-    InsertMenuItemW(menu, 0, TRUE, &item);
+    for (UINT i = 0; i < 2; ++i) {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING;
+        item.fType = MFT_OWNERDRAW;
+        item.wID = i == 0 ? kCopyCommand : kPathCommand;
+        item.dwItemData = reinterpret_cast<ULONG_PTR>(&named[i]);
+        item.dwTypeData = captions[i].data();
+        InsertMenuItemW(menu, i, TRUE, &item);
+    }
     const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, place.x, place.y,
                                             0, m_window, nullptr));
     DestroyMenu(menu);
     if (chosen == kCopyCommand)
         copyAssessment();
+    else if (chosen == kPathCommand)
+        openPath();
 }
 
 // The menu's item, as wide as its caption in the form's font and a check mark's room on
 // either side.
 bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || item.itemID != kCopyCommand)
+    if (item.CtlType != ODT_MENU || (item.itemID != kCopyCommand && item.itemID != kPathCommand))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     HDC dc = GetDC(m_window);
@@ -208,7 +221,7 @@ bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
 }
 
 bool MainWindow::drawMenuItem(const DRAWITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || item.itemID != kCopyCommand)
+    if (item.CtlType != ODT_MENU || (item.itemID != kCopyCommand && item.itemID != kPathCommand))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     const bool selected = item.itemState & ODS_SELECTED;
@@ -222,6 +235,12 @@ bool MainWindow::drawMenuItem(const DRAWITEMSTRUCT& item) const {
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     SelectObject(item.hDC, old);
     return true;
+}
+
+void MainWindow::openPath() {
+    if (!m_timeWindow)
+        m_timeWindow = std::make_unique<TimeWindow>(m_sheet, m_window);
+    m_timeWindow->open();
 }
 
 void MainWindow::copyAssessment() {

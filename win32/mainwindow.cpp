@@ -7,6 +7,7 @@
 #include "qrcodewindow.h"
 #include "resources.h"
 #include "text.h"
+#include "timewindow.h"
 #include "windowclass.h"
 
 #include <commctrl.h>
@@ -162,6 +163,7 @@ MainWindow::MainWindow(ScoreSheet& sheet, outbound::Launcher& launcher)
 MainWindow::~MainWindow() {
     m_sheet.unsubscribe(m_subscription);
     m_qrCodeWindow.reset();
+    m_timeWindow.reset();
     if (m_window && IsWindow(m_window)) {
         for (const Made& made : m_made)
             m_annotations.clear(made.window);
@@ -197,6 +199,8 @@ bool MainWindow::translate(MSG& message) {
     if (!m_window || !IsWindow(m_window))
         return false;
     if (explainKey(message))
+        return true;
+    if (m_timeWindow && m_timeWindow->translate(message))
         return true;
     if (message.hwnd != m_window && !IsChild(m_window, message.hwnd))
         return false;

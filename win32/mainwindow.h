@@ -7,6 +7,7 @@
 //   explanations.cpp  the main window's tooltips, which say why each score is what it is,
 //                    F1, which explains the score the focused input feeds, and the
 //                    assessment copied by Ctrl+Shift+C or the window's menu
+//   timewindow.h     入户时间推算, the path month by month (F2 and the window's menu)
 //   resources.h      the pictures (WIC) and the bundled Song-style font
 //   processlauncher.h  the outbound links' launcher: CreateProcessW
 //   qrcodewindow.h   the second window with the large QR code
@@ -40,6 +41,7 @@
 namespace pelmora::win32 {
 
 class QrCodeWindow;
+class TimeWindow;
 
 class MainWindow {
   public:
@@ -61,6 +63,8 @@ class MainWindow {
 
     // Null until the first click on Picture1.
     QrCodeWindow* qrCodeWindow() const { return m_qrCodeWindow.get(); }
+    // 入户时间推算, opened by F2 and the window's menu; null until first opened.
+    TimeWindow* timeWindow() const { return m_timeWindow.get(); }
 
     // The tooltip of the score labels, 性别, 出生日期 and 评分结果: a tool per control.
     HWND tooltip() const { return m_tooltip; }
@@ -95,6 +99,7 @@ class MainWindow {
     bool measureMenuItem(MEASUREITEMSTRUCT& item) const;
     bool drawMenuItem(const DRAWITEMSTRUCT& item) const;
     void copyAssessment();
+    void openPath();
     // Hands a message to a screen reader.
     void say(const std::wstring& message);
 
@@ -116,6 +121,7 @@ class MainWindow {
     HWND m_helpTip = nullptr;
     std::wstring m_tipText; // what the tooltip shows, kept while it shows
     std::unique_ptr<QrCodeWindow> m_qrCodeWindow;
+    std::unique_ptr<TimeWindow> m_timeWindow;
     std::function<void()> m_lastClosed;
 };
 

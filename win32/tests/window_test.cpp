@@ -11,6 +11,7 @@
 #include "win32/qrcodewindow.h"
 #include "win32/resources.h"
 #include "win32/text.h"
+#include "win32/timewindow.h"
 
 #include <gtest/gtest.h>
 
@@ -754,8 +755,53 @@ TEST_F(Window, CopiesTheAssessment) {
                  MAKELPARAM(box.left + 2, box.top + 2));
     UnhookWindowsHookEx(hook);
     const std::wstring copy = widen(form::kCopyAssessment);
-    EXPECT_EQ(caption, L"1 " + copy + L" " + copy);
+    EXPECT_EQ(caption, L"2 " + copy + L" " + copy);
     EXPECT_EQ(clipboardText(), withCrLf(assessmentText(sheet, today())));
+}
+
+// F2 opens 入户时间推算 with the chart focused and named by the sentence; while it is open
+// each action updates the sentence and the table once; the menu's second item opens it too.
+TEST_F(Window, F2OpensThePathWindow) {
+    run({Op::Replace, "年龄", L"44"});
+    SetForegroundWindow(window.hwnd());
+    SetFocus(item("年龄"));
+    press({VK_F2});
+    TimeWindow* opened = window.timeWindow();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(IsWindowVisible(opened->hwnd()));
+    EXPECT_EQ(windowText(opened->hwnd()), widen(kPathTitle));
+    EXPECT_EQ(GetFocus(), opened->chart());
+    auto follows = [&] {
+        const Path later = path(sheet, today());
+        const std::vector<PathRow> rows = pathTable(later);
+        if (windowText(opened->sentence()) != widen(pathSentence(later)) ||
+            windowText(opened->chart()) != widen(pathSentence(later)) ||
+            ListView_GetItemCount(opened->table()) != int(rows.size()))
+            return false;
+        wchar_t cell[128] = {};
+        const PathRow& last = rows.back();
+        ListView_GetItemText(opened->table(), int(rows.size()) - 1, 2, cell, 128);
+        return std::wstring(cell) == widen(last.why);
+    };
+    EXPECT_TRUE(follows());
+
+    // The sheet changes while it is open: the next turn of the loop shows the new path.
+    run({Op::Pick, "房产状况", L"有房无按揭"});
+    EXPECT_TRUE(pumpUntil(follows));
+    EXPECT_NE(ListView_GetItemCount(opened->table()), 1);
+
+    // Closed, then opened from the menu's second item.
+    SendMessageW(opened->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(opened->hwnd()));
+    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_RETURN, 0);
+    RECT box{};
+    GetWindowRect(item("合计得分"), &box);
+    SendMessageW(item("合计得分"), WM_CONTEXTMENU, WPARAM(item("合计得分")),
+                 MAKELPARAM(box.left + 2, box.top + 2));
+    EXPECT_TRUE(IsWindowVisible(opened->hwnd()));
+    EXPECT_EQ(window.timeWindow(), opened);
 }
 
 TEST(Launcher, FailedStartShowsTheAddressToCopy) {
