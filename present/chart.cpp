@@ -10,39 +10,41 @@ namespace pelmora {
 namespace {
 
 // The plot's margins in CSS pixels: the totals' scale on the left, room for the marks'
-// labels above and the years below.
-constexpr double kLeft = 34, kRight = 12, kTop = 22, kBottom = 20;
-constexpr double kGap = 3;                    // between a text and what it labels
-constexpr double kCharWidth = kChartFontSize; // a Chinese character; digits take half
+// labels above and the years below, each as many pixels more as the text is larger.
+constexpr double kLeft = 22, kRight = 12, kTop = 10, kBottom = 8;
+constexpr double kGap = 3; // between a text and what it labels
 
-double toX(double px) {
-    return px / kChartWidth;
-}
-double toY(double px) {
-    return px / kChartHeight;
-}
-
-// A text's width, near enough to keep it inside the box and off its neighbour.
-double widthOf(std::string_view text) {
-    double px = 0;
-    for (unsigned char c : text) {
-        if (c < 0x80)
-            px += kCharWidth / 2;
-        else if (c >= 0xC0)
-            px += kCharWidth;
+// Pixels to the unit box, and how wide a text is, near enough to keep it inside the box
+// and off its neighbour (a Chinese character a text's size, a digit half of it).
+class Scale {
+  public:
+    explicit Scale(ChartSize size) : m_size(size) {}
+    double x(double px) const { return px / m_size.width; }
+    double y(double px) const { return px / m_size.height; }
+    double font() const { return m_size.fontSize; }
+    double widthOf(std::string_view text) const {
+        double px = 0;
+        for (unsigned char c : text) {
+            if (c < 0x80)
+                px += font() / 2;
+            else if (c >= 0xC0)
+                px += font();
+        }
+        return x(px);
     }
-    return toX(px);
-}
+    // A label centred on x, moved to lie inside the box.
+    ChartText centred(double at, double top, std::string text, Align vertical) const {
+        const double half = widthOf(text) / 2;
+        if (at - half < 0)
+            return {{0, top}, std::move(text), Align::Start, vertical};
+        if (at + half > 1)
+            return {{1, top}, std::move(text), Align::End, vertical};
+        return {{at, top}, std::move(text), Align::Middle, vertical};
+    }
 
-// A label centred on x, moved to lie inside the box.
-ChartText centred(double x, double y, std::string text, Align vertical) {
-    const double half = widthOf(text) / 2;
-    if (x - half < 0)
-        return {{0, y}, std::move(text), Align::Start, vertical};
-    if (x + half > 1)
-        return {{1, y}, std::move(text), Align::End, vertical};
-    return {{x, y}, std::move(text), Align::Middle, vertical};
-}
+  private:
+    ChartSize m_size;
+};
 
 } // namespace
 
@@ -54,11 +56,14 @@ double Chart::yOf(double total) const {
     return plot.bottom - (plot.bottom - plot.top) * (total - low) / (high - low);
 }
 
-Chart chartOf(const Path& path) {
+Chart chartOf(const Path& path, ChartSize size) {
     Chart c;
+    c.size = size;
     if (path.points.empty())
         return c;
-    c.plot = {toX(kLeft), toY(kTop), 1 - toX(kRight), 1 - toY(kBottom)};
+    const Scale s(size);
+    c.plot = {s.x(kLeft + s.font()), s.y(kTop + s.font()), 1 - s.x(kRight),
+              1 - s.y(kBottom + s.font())};
     c.months = static_cast<int>(path.points.size());
     double lowest = scheme::kPassLine, highest = scheme::kPassLine;
     for (const PathPoint& p : path.points) {
@@ -84,12 +89,12 @@ Chart chartOf(const Path& path) {
     c.lines.push_back({{r.left, r.bottom}, {r.right, r.bottom}});
     const double pass = c.yOf(scheme::kPassLine);
     c.lines.push_back({{r.left, pass}, {r.right, pass}, true});
-    c.texts.push_back({{r.right, pass - toY(kGap)},
+    c.texts.push_back({{r.right, pass - s.y(kGap)},
                        "高于 " + shortestDecimal(scheme::kPassLine) + " 分通过",
                        Align::End,
                        Align::End});
     for (double total : {c.low, c.high})
-        c.texts.push_back({{r.left - toX(kGap), c.yOf(total)},
+        c.texts.push_back({{r.left - s.x(kGap), c.yOf(total)},
                            shortestDecimal(total),
                            Align::End,
                            Align::Middle});
@@ -99,15 +104,15 @@ Chart chartOf(const Path& path) {
         if (path.points[k].month.month != 1)
             continue;
         const double x = c.xOf(k);
-        c.lines.push_back({{x, r.bottom}, {x, r.bottom + toY(kGap)}});
-        c.texts.push_back(centred(x, r.bottom + toY(kGap),
-                                  std::to_string(path.points[k].month.year), Align::Start));
+        c.lines.push_back({{x, r.bottom}, {x, r.bottom + s.y(kGap)}});
+        c.texts.push_back(s.centred(x, r.bottom + s.y(kGap),
+                                    std::to_string(path.points[k].month.year), Align::Start));
     }
 
     // The marks sit mid-column on the step; their labels stand above the plot, the first
     // passing month's joined to its mark by a guide.
     const double column = (r.right - r.left) / c.months;
-    const double above = r.top - toY(kGap);
+    const double above = r.top - s.y(kGap);
     auto mark = [&](int k, MarkShape shape) {
         const ChartPoint at{c.xOf(k) + column / 2, c.yOf(path.points[k].total)};
         c.marks.push_back({at, shape});
@@ -119,10 +124,10 @@ Chart chartOf(const Path& path) {
     c.texts.push_back({{now, above}, std::string(kChartNow), Align::Start, Align::End});
     if (path.firstPassing && *path.firstPassing > 0) {
         const double x = mark(*path.firstPassing, MarkShape::Diamond);
-        ChartText label = centred(x, above, std::string(kChartFirstPass), Align::End);
+        ChartText label = s.centred(x, above, std::string(kChartFirstPass), Align::End);
         // Kept clear of this month's label.
-        const double clear = now + widthOf(kChartNow) + toX(kGap * 2);
-        if (label.horizontal != Align::End && x - widthOf(label.text) / 2 < clear)
+        const double clear = now + s.widthOf(kChartNow) + s.x(kGap * 2);
+        if (label.horizontal != Align::End && x - s.widthOf(label.text) / 2 < clear)
             label = {{std::max(x, clear), above}, label.text, Align::Start, Align::End};
         c.texts.push_back(std::move(label));
     }

@@ -1,7 +1,7 @@
 // The path drawn: what to draw, where, composed once for every view. Positions are in a
 // unit box, x from 0 (left) to 1 (right) and y from 0 (top) to 1 (bottom); a view scales
-// the box to its own size (laid out for kChartWidth × kChartHeight CSS pixels and text of
-// kChartFontSize) and maps the few shapes to its toolkit. No view places anything itself.
+// the box to its own size (laid out for a ChartSize: so many CSS pixels and text of so
+// many) and maps the few shapes to its toolkit. No view places anything itself.
 #pragma once
 
 #include "timeline.h"
@@ -11,9 +11,16 @@
 
 namespace pelmora {
 
-inline constexpr int kChartWidth = 340;
-inline constexpr int kChartHeight = 190;
-inline constexpr int kChartFontSize = 12;
+// The size a chart is laid out for, in CSS pixels, and its text's: the desktop's, and a
+// phone's, whose text is at least 14 pixels.
+struct ChartSize {
+    int width, height, fontSize;
+};
+inline constexpr ChartSize kDesktopChart{340, 190, 12};
+inline constexpr ChartSize kPhoneChart{340, 230, 14};
+inline constexpr int kChartWidth = kDesktopChart.width;
+inline constexpr int kChartHeight = kDesktopChart.height;
+inline constexpr int kChartFontSize = kDesktopChart.fontSize;
 
 struct ChartPoint {
     double x, y;
@@ -49,6 +56,7 @@ struct ChartMark {
 };
 
 struct Chart {
+    ChartSize size = kDesktopChart;
     ChartRect plot{};              // where the totals are drawn
     double low = 0;                // the total at the plot's bottom edge
     double high = 0;               // and at its top edge
@@ -64,7 +72,7 @@ struct Chart {
 };
 
 // Empty (nothing to draw) when the path could not be worked out.
-Chart chartOf(const Path& path);
+Chart chartOf(const Path& path, ChartSize size = kDesktopChart);
 
 // What the pass line and the marks say.
 inline constexpr std::string_view kChartNow = "本月";

@@ -227,10 +227,33 @@ def check_id(c):
     return c["name"] + "-box"
 
 
+def sections(f):
+    """The sections that stand after the form: on the desktop under it, in its width; on a
+    phone after the result's frame, before the lines that follow it. Written here with their
+    headings and nothing the module has not said: their contents come from it once they are
+    near the viewport."""
+    p = f.form["path"]
+    head = "".join('<th scope="col">%s</th>' % html.escape(t) for t in p["columns"])
+    return ('<section id="path" aria-labelledby="path-title">'
+            '<h2 id="path-title">%s</h2><p id="path-sentence"></p>'
+            '<div id="path-chart" role="img" tabindex="0" aria-label="%s"></div>'
+            '<table id="path-table" hidden><thead><tr>%s</tr></thead><tbody></tbody></table>'
+            '</section>' % (html.escape(p["title"]), html.escape(p["title"]), head))
+
+
+def after_result_frame(f):
+    """The line number after the result's frame: where the sections stand on a phone."""
+    frame = verdict_frame(f)
+    return max(m["line"][0] for m in f.members(frame)) + 1
+
+
 def markup(f, pictures):
     out = []
     held = False
+    first_after = f.lines()[after_result_frame(f)][0]["name"]
     for c in f.document_order():
+        if c["name"] == first_after:
+            out.append(sections(f))
         if c["line"][1] == "Held" and not held:
             out.append('<div id="bar">')
             held = True
@@ -282,7 +305,10 @@ def desktop_style(f):
                  css_string(BUNDLED_FACE), FONT_FILE),
         ":root{--form-face:%s,%s}" % (css_string(f.form["fontFamily"]), css_string(BUNDLED_FACE))]
     width, height = f.form["size"][2], f.form["size"][3]
-    rules.append("#room,#form{width:%dpx;height:%dpx}" % (width, height))
+    # The form's controls in its rectangle; the sections in flow under it, which the form's
+    # box grows to hold.
+    rules.append("#room{width:%dpx}#form{width:%dpx;min-height:%dpx}#path{margin-top:%dpx}"
+                 % (width, width, height, height))
     for c in f.controls:
         left, top, w, h = f.absolute(c)
         target = selector(check_id(c) if c["kind"] == "CheckBox" else c["name"])
@@ -321,19 +347,24 @@ def phone_style(f, prefix):
     line, so that the verdict's explanation can stand under its frame's title."""
     lines = f.lines()
     rules = []
+    # The sections take a row of their own after the result's frame: the lines below it
+    # move down by one.
+    sections_row = 2 * after_result_frame(f)
+    grid_row = lambda row: row + 1 if row >= sections_row else row  # a row's start
+    grid_end = lambda line: line + 1 if line > sections_row else line  # an end line
     for number, line in lines.items():
         for i, c in enumerate(line):
             start = COLUMN[c["line"][1]]
             end = COLUMN[line[i + 1]["line"][1]] if i + 1 < len(line) else LAST_COLUMN
-            row = 2 * number
+            row = grid_row(2 * number)
             target = selector(check_id(c) if c["kind"] == "CheckBox" else c["name"])
             if c["kind"] == "Frame":
                 # A frame inside a frame ends a row sooner, so that both bottoms show.
                 last = max(m["line"][0] for m in f.members(c))
                 nested = bool(c["container"])
                 rules.append("%s %s{grid-area:%d/%d/%d/%d}" % (
-                    prefix, target, row, start if nested else 1, 2 * last + (1 if nested else 2),
-                    end if nested else LAST_COLUMN + 1))
+                    prefix, target, row, start if nested else 1,
+                    grid_end(2 * last + (1 if nested else 2)), end if nested else LAST_COLUMN + 1))
             else:
                 rules.append("%s %s{grid-area:%d/%d/auto/%d}" % (prefix, target, row, start, end))
             if c["line"][1] == "Caption":  # captions start their lines, whatever their look
@@ -346,12 +377,14 @@ def phone_style(f, prefix):
     frame = verdict_frame(f)
     rules.append("%s #verdict-why{grid-area:%d/2/auto/%d}" % (prefix, 2 * frame["line"][0] + 1,
                                                              LAST_COLUMN))
+    rules.append("%s #path{grid-area:%d/1/auto/%d}" % (prefix, sections_row, LAST_COLUMN + 1))
     # Frame titles take a row of their own.
     rows = ["auto"] * (2 * max(lines) + 2)
     for c in f.controls:
         if c["kind"] == "Frame" and c["line"][1] in COLUMN:
             rows[2 * c["line"][0] - 1] = "var(--title-row)"
             rows[2 * max(m["line"][0] for m in f.members(c))] = "var(--frame-end)"
+    rows.insert(sections_row - 1, "auto")
     rules.append("%s #form{grid-template-rows:%s}" % (prefix, " ".join(rows)))
     return "\n".join(rules)
 

@@ -11,6 +11,7 @@
 #include "form/fragment.h"
 #include "form/inputrules.h"
 #include "links/outbound.h"
+#include "path.h"
 #include "present/compose.h"
 #include "scoring/scoresheet.h"
 
@@ -154,6 +155,13 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_open_link(const char* address) {
 
 EMSCRIPTEN_KEEPALIVE const char* pelmora_opened_message() {
     return handOver(form::openedMessage(opened(), sheet()));
+}
+
+// The path month by month, as the section 入户时间推算 shows it: asked for only while the
+// section is near the viewport, after the frame of the action that changed the sheet. The
+// chart is laid out for the phone's larger text when phone is not 0.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_path(int phone) {
+    return handOver(web::pathJson(sheet(), today(), phone ? kPhoneChart : kDesktopChart));
 }
 
 // Where the QR-code window opens in a viewport of this size: [left, top, width, height].

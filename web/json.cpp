@@ -3,6 +3,7 @@
 #include "form/form.h"
 #include "form/inputrules.h"
 #include "links/outbound.h"
+#include "present/timeline.h"
 #include "scoring/numbers.h"
 
 #include <cstdio>
@@ -138,6 +139,9 @@ std::string formJson() {
                       ",\"retry\":" + quoted(form::kRetry) + ",\"phoneRed\":\"" +
                       rgb(form::kPhoneRed) + "\"" +
                       ",\"telephone\":" + quoted(form::telephoneNumber());
+    out += ",\"path\":{\"title\":" + quoted(kPathTitle) + ",\"columns\":[" +
+           quoted(kPathColumns[0]) + "," + quoted(kPathColumns[1]) + "," + quoted(kPathColumns[2]) +
+           "]}";
     namespace qr = form::qrcode;
     out += ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +
            ",\"client\":" + rect(0, 0, qr::kClientWidth, qr::kClientHeight) +

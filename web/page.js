@@ -63,7 +63,8 @@ function bind(core) {
         const scale = isPhone() ? 1 : Math.min(1, html.clientWidth / formWidth);
         root.style.transform = scale < 1 ? `scale(${scale})` : '';
         room.style.width = scale < 1 ? px(formWidth * scale) : '';
-        room.style.height = scale < 1 ? px(formHeight * scale) : '';
+        // The form's box holds the sections under the form too.
+        room.style.height = scale < 1 ? px(Math.max(formHeight, root.offsetHeight) * scale) : '';
         layoutButtons[0].setAttribute('aria-pressed', String(!isPhone()));
         layoutButtons[1].setAttribute('aria-pressed', String(isPhone()));
     }
@@ -122,7 +123,63 @@ function bind(core) {
         const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
         if (verdictWhy.textContent !== why)
             verdictWhy.textContent = why;
+        queuePath();
     }
+
+    // ---- 入户时间推算: the path month by month ----
+
+    // Worked out only once the section comes near the viewport, and then after the frame
+    // that shows each action, so that typing is never slowed by it. Its chart and table
+    // are the module's; the chart is heard by its sentence when it is reached, not as it
+    // changes.
+    const pathParts = ['path', 'path-sentence', 'path-chart', 'path-table'].map((id) =>
+        document.getElementById(id));
+    const [pathSection, pathSentence, pathChart, pathTable] = pathParts;
+    let pathNear = false;
+    let pathQueued = false;
+    function showPath() {
+        pathQueued = false;
+        const shown = json(core._pelmora_path(isPhone() ? 1 : 0));
+        pathSentence.textContent = shown.sentence;
+        pathChart.setAttribute('aria-label', shown.sentence);
+        pathChart.innerHTML = shown.svg;
+        pathTable.tBodies[0].replaceChildren(...shown.rows.map((row) => {
+            const line = document.createElement('tr');
+            for (const cell of row) {
+                const td = document.createElement('td');
+                td.textContent = cell;
+                line.append(td);
+            }
+            return line;
+        }));
+        pathTable.hidden = shown.rows.length === 0;
+        fit();
+    }
+    function queuePath() {
+        if (!pathNear || pathQueued || replaying)
+            return;
+        pathQueued = true;
+        requestAnimationFrame(() => setTimeout(showPath, 0));
+    }
+    new IntersectionObserver((entries) => {
+        if (!pathNear && entries.some((entry) => entry.isIntersecting)) {
+            pathNear = true;
+            queuePath();
+        }
+    }, {rootMargin: '200px'}).observe(pathSection);
+    // F2 and the menu's second command: the section, worked out now, its chart focused.
+    function openPath() {
+        pathNear = true;
+        showPath();
+        pathSection.scrollIntoView({block: 'start'});
+        pathChart.focus({preventScroll: true});
+    }
+    document.addEventListener('keydown', (event) => {
+        if (event.key === 'F2' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+            event.preventDefault();
+            openPath();
+        }
+    });
 
     // One polite, atomic live region: a new text node each time, so that the same
     // sentence twice is heard twice. While what came before the module is replayed, nothing:
@@ -366,16 +423,20 @@ function bind(core) {
         }
     });
 
-    // The window's menu, with its one command; the text boxes keep theirs.
+    // The window's menu, with its two commands; the text boxes keep theirs.
     const menu = document.createElement('div');
     menu.id = 'menu';
     menu.setAttribute('role', 'menu');
     menu.hidden = true;
-    const item = document.createElement('button');
-    item.type = 'button';
-    item.setAttribute('role', 'menuitem');
-    item.textContent = form.copyAssessment;
-    menu.append(item);
+    const menuItems = [form.copyAssessment, form.path.title].map((caption) => {
+        const item = document.createElement('button');
+        item.type = 'button';
+        item.setAttribute('role', 'menuitem');
+        item.textContent = caption;
+        return item;
+    });
+    const [item, pathItem] = menuItems;
+    menu.append(...menuItems);
     main.append(menu);
     let before = null;
     const closeMenu = () => {
@@ -389,9 +450,20 @@ function bind(core) {
         closeMenu();
         copyAssessment();
     });
+    pathItem.addEventListener('click', () => {
+        menu.hidden = true;
+        openPath();
+    });
     menu.addEventListener('keydown', (event) => {
         if (event.key === 'Escape')
             closeMenu();
+        // Up and Down go from item to item, round.
+        const at = menuItems.indexOf(document.activeElement);
+        if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') && at >= 0) {
+            event.preventDefault();
+            const step = event.key === 'ArrowDown' ? 1 : menuItems.length - 1;
+            menuItems[(at + step) % menuItems.length].focus();
+        }
     });
     document.addEventListener('mousedown', (event) => {
         if (!menu.contains(event.target))

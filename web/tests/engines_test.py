@@ -492,6 +492,7 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     check_without_worker(engine, form, "file://%s/index.html" % folder, steps_program, checks)
     checks.check(engine.name + ": usable after loading", True, bool(load(engine, url)))
     played = run_steps(engine, form, steps_program, checks, phone=False)
+    page_test.check_path(s, steps_program, played, checks, engine.name + ": ")
     check_paste(engine, form, steps_program, checks, played)
     check_repick_after_reset(engine, form, steps_program, checks,
                              played + ["paste\t医疗月数\t12ab"])
@@ -516,6 +517,7 @@ def run_phone(engine, form, site_url, steps_program, checks, shots, folder):
                      "[innerWidth, devicePixelRatio,"
                      " getComputedStyle(document.getElementById('form')).display]"))
     played = run_steps(engine, form, steps_program, checks, phone=True)
+    page_test.check_path(s, steps_program, played, checks, engine.name + " phone: ")
     phone_checks(engine, checks)
     page_test.check_faces(s, form, checks, engine.name + " phone: ")
     page_test.check_contrast(s, form, checks, engine.name + " phone: ", phone=True)

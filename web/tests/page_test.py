@@ -395,6 +395,42 @@ def run_scenario(browser, form, steps_program, checks, phone=False):
 
 
 
+def check_path(browser, steps_program, played, checks, mode=""):
+    """The section 入户时间推算 after the steps, reached: the sentence and the table that
+    web_steps works out for the same steps today; the chart named by the sentence (heard when
+    reached, in no live region), its step line and every shape inside its box."""
+    helper = subprocess.run([steps_program], input="\n".join(played + ["path\t年龄"]) + "\n",
+                            capture_output=True, text=True, check=True)
+    expected = json.loads(helper.stdout.splitlines()[-1])["said"].split("\n")
+    sentence, rows = expected[0], [line.split("\t") for line in expected[1:]]
+    browser.evaluate("document.getElementById('path').scrollIntoView()")
+    browser.wait_for("document.getElementById('path-sentence').textContent === %s"
+                     % json.dumps(sentence), 5)
+    seen = browser.evaluate("""(() => {
+        const chart = document.getElementById('path-chart');
+        const svg = chart.querySelector('svg');
+        const box = svg ? svg.getBoundingClientRect() : null;
+        const outside = svg ? [...svg.querySelectorAll('line, polyline, circle, polygon, text')]
+            .filter((e) => { const r = e.getBoundingClientRect();
+                return r.left < box.left - 1 || r.right > box.right + 1 ||
+                       r.top < box.top - 1 || r.bottom > box.bottom + 1; })
+            .map((e) => e.tagName + ' ' + (e.textContent || '')) : ['no chart'];
+        return {sentence: document.getElementById('path-sentence').textContent,
+                label: chart.getAttribute('aria-label'),
+                rows: [...document.querySelectorAll('#path-table tbody tr')]
+                    .map((tr) => [...tr.cells].map((td) => td.textContent)),
+                steps: svg ? svg.querySelectorAll('polyline').length : 0,
+                outside,
+                live: !!document.getElementById('path').closest('[aria-live]')};
+    })()""")
+    checks.check(mode + "入户时间推算: the sentence", sentence, seen["sentence"])
+    checks.check(mode + "入户时间推算: the chart named by it", sentence, seen["label"])
+    checks.check(mode + "入户时间推算: the table", rows, seen["rows"])
+    checks.check(mode + "入户时间推算: a step line, every shape inside the chart", [1, []],
+                 [seen["steps"], seen["outside"]])
+    checks.check(mode + "入户时间推算: in no live region", False, seen["live"])
+
+
 def run_more(browser, form, steps_program, checks, played):
     """Paste, an input method, F1, the copy, the menu, the QR code, the links, reset."""
     shown = lambda: browser.evaluate(SHOWN % json.dumps(form))
@@ -1378,7 +1414,8 @@ def measure_phone_profile(browser, url, runs):
 
 def screenshots(browser, url, folder):
     """The page with the example of scripts/screenshot.sh --typed: at a desktop's width, the
-    form's rectangle; on a phone (360 px, 3 device pixels to one), the whole page."""
+    form's rectangle with the sections under it; on a phone (360 px, 3 device pixels to one),
+    the whole page. The sections are scrolled to first, so that they are worked out."""
     for phone, name in ((False, "screenshot-web.png"), (True, "screenshot-web-360.png")):
         if phone:
             as_phone(browser)
@@ -1388,6 +1425,8 @@ def screenshots(browser, url, folder):
         load(browser, url)
         for _, action, _, _ in scenario(browser, phone)[:12]:
             action()
+        browser.evaluate("document.getElementById('path').scrollIntoView()")
+        browser.wait_for("document.getElementById('path-sentence').textContent")
         browser.evaluate("document.activeElement.blur(); window.scrollTo(0, 0)")
         time.sleep(0.3)
         if phone:
@@ -1397,7 +1436,8 @@ def screenshots(browser, url, folder):
             width = form_width(browser)
             height = browser.evaluate(
                 "document.getElementById('room').getBoundingClientRect().height")
-        shot = browser.call("Page.captureScreenshot", format="png", captureBeyondViewport=phone,
+        # The desktop's room holds the form and, under it, the sections, taller than a window.
+        shot = browser.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
                             clip={"x": 0, "y": 0, "width": width, "height": height, "scale": 1})
         with open(os.path.join(folder, name), "wb") as f:
             f.write(base64.b64decode(shot["data"]))
@@ -1477,6 +1517,7 @@ def main():
         requests = []
         played = []
         played += run_scenario(browser, form, steps_program, checks)
+        check_path(browser, steps_program, played, checks)
         run_more(browser, form, steps_program, checks, played)
         check_tab_order(browser, form, checks)
         check_geometry(browser, form, checks)
@@ -1490,6 +1531,7 @@ def main():
         as_phone(browser)
         checks.check("phone: usable after loading", True, bool(load(browser, url)))
         played = run_scenario(browser, form, steps_program, checks, phone=True)
+        check_path(browser, steps_program, played, checks, "phone: ")
         link = check_phone(browser, form, steps_program, checks, played)
         check_accessibility(browser, form, checks)
         audit(browser, form, axe, checks, allowed=False)

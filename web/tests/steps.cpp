@@ -17,6 +17,8 @@
 //                     from a page at ADDRESS (NAME unused)
 //   open NAME ADDRESS the page opened at ADDRESS, with the link's inputs applied (NAME unused)
 //   result NAME       the total and the verdict alone, as heard after several actions
+//   path NAME         the section 入户时间推算 as the page shows it today: its sentence,
+//                     then each row of its table, a line each, cells by tabs (NAME unused)
 // The first line printed is the state before any step.
 // Fields are separated by tabs.
 #include "form/actions.h"
@@ -112,6 +114,11 @@ int main(int argc, char** argv) {
             said = helpText(sheet, form::helpField(row->name));
         } else if (step[0] == "tooltip" && field) {
             said = tooltipText(sheet, *field);
+        } else if (step[0] == "path") {
+            const Path later = path(sheet, today());
+            said = pathSentence(later);
+            for (const PathRow& row : pathTable(later))
+                said += "\n" + row.month + "\t" + row.total + "\t" + row.why;
         } else if (step[0] == "result") {
             said = form::resultMessage(sheet);
         } else if (step[0] == "copy") {
