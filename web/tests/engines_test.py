@@ -329,12 +329,14 @@ WRAPPED = """[...document.querySelectorAll('#form .label')].filter(e => {
 OVERLAPS = """(() => {
     const boxes = [...document.querySelectorAll('#form [id]')].filter(e =>
         e.getClientRects().length && e.tagName !== 'FIELDSET' && e.tagName !== 'LEGEND' &&
-        !e.closest('.check, .unseen, #bar')).map(e => [e.id, e.getBoundingClientRect()]);
+        !e.closest('.check, .unseen, #bar')).map(e => [e, e.getBoundingClientRect()]);
     const out = [];
+    // A section holds its parts: what one element holds is not drawn over it.
     for (const [i, [a, r]] of boxes.entries())
         for (const [b, q] of boxes.slice(i + 1))
-            if (Math.min(r.right, q.right) - Math.max(r.left, q.left) > 1 &&
-                Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top) > 1) out.push([a, b]);
+            if (!a.contains(b) && !b.contains(a) &&
+                Math.min(r.right, q.right) - Math.max(r.left, q.left) > 1 &&
+                Math.min(r.bottom, q.bottom) - Math.max(r.top, q.top) > 1) out.push([a.id, b.id]);
     return out;
 })()"""
 
@@ -493,6 +495,8 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     checks.check(engine.name + ": usable after loading", True, bool(load(engine, url)))
     played = run_steps(engine, form, steps_program, checks, phone=False)
     page_test.check_path(s, steps_program, played, checks, engine.name + ": ")
+    if shots:  # the section, scrolled to
+        save(s, shots, "%s-desktop-path.png" % engine.name)
     check_paste(engine, form, steps_program, checks, played)
     check_repick_after_reset(engine, form, steps_program, checks,
                              played + ["paste\t医疗月数\t12ab"])
@@ -518,6 +522,9 @@ def run_phone(engine, form, site_url, steps_program, checks, shots, folder):
                      " getComputedStyle(document.getElementById('form')).display]"))
     played = run_steps(engine, form, steps_program, checks, phone=True)
     page_test.check_path(s, steps_program, played, checks, engine.name + " phone: ")
+    if shots:
+        time.sleep(0.5)  # WebKit's picture lags its last layout
+        save(s, shots, "%s-360-path.png" % engine.name)
     phone_checks(engine, checks)
     page_test.check_faces(s, form, checks, engine.name + " phone: ")
     page_test.check_contrast(s, form, checks, engine.name + " phone: ", phone=True)
