@@ -93,11 +93,11 @@ Chart chartOf(const Path& path, ChartSize size) {
                        "高于 " + shortestDecimal(scheme::kPassLine) + " 分通过",
                        Align::End,
                        Align::End});
-    for (double total : {c.low, c.high})
-        c.texts.push_back({{r.left - s.x(kGap), c.yOf(total)},
-                           shortestDecimal(total),
-                           Align::End,
-                           Align::Middle});
+    // The scale's two ends, inside the plot's height: clear of the years below.
+    c.texts.push_back(
+        {{r.left - s.x(kGap), r.bottom}, shortestDecimal(c.low), Align::End, Align::End});
+    c.texts.push_back(
+        {{r.left - s.x(kGap), r.top}, shortestDecimal(c.high), Align::End, Align::Start});
 
     // Each year's label under the column of its January, after a tick.
     for (int k = 0; k < c.months; ++k) {

@@ -5,6 +5,7 @@
 #include "scoring/scheme.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace pelmora {
@@ -134,21 +135,55 @@ Path path(const ScoreSheet& sheet, const Date& today) {
     out.points.push_back(pointOf(counted, month));
     std::optional<ScoreSheet> previous;
     previous.emplace(counted);
+    // What the rules score of the inputs that move: the age as written, each insurance's
+    // full years, the residence's points. A month that leaves them all as they were leaves
+    // every score as it was, and is not run through the sheet again.
+    using Scored = std::pair<std::string, std::array<double, kInsurances.size() + 1>>;
+    auto scored = [&](const ScoreSheet& sheet) {
+        Scored out{sheet.text(Field::年龄), {}};
+        for (std::size_t i = 0; i < kInsurances.size(); ++i)
+            out.second[i] = monthsPoints(sheet.text(kInsurances[i].box), 1);
+        out.second.back() = residencePoints(sheet.text(Field::居住时长));
+        return out;
+    };
+    Scored last = scored(counted);
     double daysGained = 0;
     for (int k = 1; k <= kPathMonths; ++k) {
         daysGained += daysIn(month);
         month = next(month);
-        ScoreSheet later(counted);
         // Each input is written from this month's value, so that no rounding accumulates.
+        std::vector<std::pair<Field, std::string>> writes;
         if (int years = month.year - today.year; years > 0)
-            later.setText(Field::年龄, shortestDecimal(age + years));
+            writes.emplace_back(Field::年龄, shortestDecimal(age + years));
         for (std::size_t i = 0; i < kInsurances.size(); ++i) {
             if (grows[i])
-                later.setText(kInsurances[i].box,
-                              shortestDecimal(*strictNumber(counted.text(kInsurances[i].box)) + k));
+                writes.emplace_back(
+                    kInsurances[i].box,
+                    shortestDecimal(*strictNumber(counted.text(kInsurances[i].box)) + k));
         }
         if (out.residenceGrows)
-            later.setText(Field::居住时长, shortestDecimal(days + daysGained));
+            writes.emplace_back(Field::居住时长, shortestDecimal(days + daysGained));
+        Scored now = last;
+        for (const auto& [field, text] : writes) {
+            if (field == Field::年龄)
+                now.first = text;
+            else if (field == Field::居住时长)
+                now.second.back() = residencePoints(text);
+            for (std::size_t i = 0; i < kInsurances.size(); ++i) {
+                if (kInsurances[i].box == field)
+                    now.second[i] = monthsPoints(text, 1);
+            }
+        }
+        if (now == last) {
+            PathPoint same = out.points.back();
+            same.month = month;
+            out.points.push_back(std::move(same));
+            continue;
+        }
+        last = now;
+        ScoreSheet later(counted);
+        for (const auto& [field, text] : writes)
+            later.setText(field, text);
         out.points.push_back(pointOf(later, month));
         if (out.points[k].total != out.points[k - 1].total)
             out.changes.push_back({k, reasons(*previous, later)});

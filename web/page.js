@@ -137,9 +137,14 @@ function bind(core) {
     const [pathSection, pathSentence, pathChart, pathTable] = pathParts;
     let pathNear = false;
     let pathQueued = false;
+    let pathShown = '';
     function showPath() {
         pathQueued = false;
-        const shown = json(core._pelmora_path(isPhone() ? 1 : 0));
+        const latest = text(core._pelmora_path(isPhone() ? 1 : 0));
+        if (latest === pathShown)
+            return; // an action that moves nothing on the path touches nothing here
+        pathShown = latest;
+        const shown = JSON.parse(latest);
         pathSentence.textContent = shown.sentence;
         pathChart.setAttribute('aria-label', shown.sentence);
         pathChart.innerHTML = shown.svg;
@@ -153,7 +158,8 @@ function bind(core) {
             return line;
         }));
         pathTable.hidden = shown.rows.length === 0;
-        fit();
+        if (root.style.transform)
+            fit(); // the scaled form's room grows with the section
     }
     function queuePath() {
         if (!pathNear || pathQueued || replaying)

@@ -404,8 +404,12 @@ def check_path(browser, steps_program, played, checks, mode=""):
     expected = json.loads(helper.stdout.splitlines()[-1])["said"].split("\n")
     sentence, rows = expected[0], [line.split("\t") for line in expected[1:]]
     browser.evaluate("document.getElementById('path').scrollIntoView()")
-    browser.wait_for("document.getElementById('path-sentence').textContent === %s"
-                     % json.dumps(sentence), 5)
+    # Worked out after the frame of the last action: waited for, the sentence and the table.
+    browser.wait_for("document.getElementById('path-sentence').textContent === %s &&"
+                     " JSON.stringify([...document.querySelectorAll('#path-table tbody tr')]"
+                     ".map((tr) => [...tr.cells].map((td) => td.textContent))) === %s"
+                     % (json.dumps(sentence), json.dumps(json.dumps(rows, ensure_ascii=False,
+                                                                     separators=(",", ":")))), 5)
     seen = browser.evaluate("""(() => {
         const chart = document.getElementById('path-chart');
         const svg = chart.querySelector('svg');
