@@ -72,6 +72,12 @@ def note(message):
     return f"notification {message}"
 
 
+def path_sentence(points):
+    """入户时间推算's sentence for a total that stays the same for five years from now."""
+    today = datetime.date.today()
+    return "照现状五年内达不到：最高 %d 分（%d年%d月）" % (points, today.year, today.month)
+
+
 def typed(text, delay):
     """Typed whole, at delay ms per key, over the selected text: as people type."""
     return [("type", text, delay)]
@@ -112,7 +118,17 @@ STEPS = [
     *[tab(control, said) for control, said in TAB_STOPS[15:17]],
     ("space on 重置", ["space"], "重置", [note("输入已清空，合计得分 5，综合计算中…")]),
     *[tab(control, said) for control, said in TAB_STOPS[17:]],
+    # F2: the window 入户时间推算 opens with its chart focused, heard by its sentence once (the
+    # form was reset: 5 points for five years from this month).
+    ("F2 opens 入户时间推算", ["F2"], None, [path_sentence(5)]),
+    # Back in the form, picks change the path while the window stays open: each is heard as
+    # always, the path's new sentence not at all.
+    ("back to Pelmora", [], "选择学历", ["选择学历."]),
+    ("Down three times in 选择学历, 入户时间推算 open", ["Down", "Down", "Down"], "选择学历",
+     [note("全日制本科，学历得分 90，合计得分 95，差一点，考证入户.")]),
 ]
+# What must not be heard on a step.
+UNSAID = {"Down three times in 选择学历, 入户时间推算 open": path_sentence(95)}
 
 # What Orca echoes of the keys themselves: not what the program says.
 KEY_ECHO = re.compile(r"^(tab|space|left shift|left control|[0-9a-z]) $")
@@ -160,6 +176,8 @@ def judge(report, steps, lines, end):
         report.line(in_order(expected, said), f"Orca on {title!r}",
                     f"{said!r}" if in_order(expected, said)
                     else f"expected {expected!r} in this order, heard {said!r}")
+        if title in UNSAID:
+            report.check(f"Orca did not say on {title!r}", False, UNSAID[title] in said)
         if any(isinstance(key, tuple) for key in keys):
             # Keys typed without a pause: the last result heard must be the whole result.
             notes = [text for text in said if text.startswith("notification ")]
