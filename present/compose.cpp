@@ -1,6 +1,7 @@
 #include "compose.h"
 
 #include "explain.h"
+#include "schemetable.h"
 
 #include "scoring/idnumber.h"
 #include "scoring/numbers.h"
@@ -120,14 +121,17 @@ std::string tooltipText(const ScoreSheet& sheet, Field field) {
     if (field == Field::性别 || field == Field::出生日期)
         return idTooltip(sheet, field);
     std::string text = explanation(sheet, field);
-    if (field != Field::评分结果 || !missingPoints(sheet))
+    if (text.empty())
         return text;
+    const std::string where = "\n" + std::string(schemetable::kWhereIsTable);
+    if (field != Field::评分结果 || !missingPoints(sheet))
+        return text + where;
     std::vector<Suggestion> list = suggestions(sheet);
     if (list.empty())
-        return text + "\n表上已没有能再提分的单项改动。";
+        return text + "\n表上已没有能再提分的单项改动。" + where;
     text += "\n可以这样提分：\n" + suggestionList(list);
     text.pop_back();
-    return text;
+    return text + where;
 }
 
 std::string helpText(const ScoreSheet& sheet, Field input) {
@@ -143,7 +147,7 @@ std::string helpText(const ScoreSheet& sheet, Field input) {
         if (!list.empty())
             text += "\n最有效的一步是" + suggestionLine(list.front()) + "。";
     }
-    return text;
+    return text + "\n" + std::string(schemetable::kWhereIsTable);
 }
 
 Date today() {

@@ -8,6 +8,7 @@
 #include "links/outbound.h"
 #include "present/compose.h"
 #include "present/explain.h"
+#include "present/schemetable.h"
 #include "scoring/numbers.h"
 
 #include "sheetsteps.h"
@@ -57,6 +58,7 @@ class Texts {
         for (const form::Control& c : form::controls())
             add(helpText(sheet, form::helpField(c.name)));
         add(assessmentText(sheet, {2026, 12, 10}));
+        add(schemetable::plainText(sheet));
         for (const form::Control& c : form::controls()) {
             if (c.heard.empty())
                 continue;
@@ -96,6 +98,7 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(form::kNotLoaded);
     texts.add(form::kRetry);
     texts.add(form::qrcode::kTitle);
+    texts.add(schemetable::kWhereIsTable);
     texts.add(outbound::kLaunchFailureText);
     texts.add(outbound::kLaunchFailureClose);
     texts.add(form::openedNote({.carried = true, .skipped = 3}));
