@@ -8,7 +8,9 @@
 #include "frame.h"
 #include "keyfilter.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
 #include "qtform.h"
+#include "schemewindow.h"
 #include "scoring/scoresheet.h"
 
 #include <QAction>
@@ -142,6 +144,11 @@ MainWindow::MainWindow(ScoreSheet& sheet, QWidget* parent)
     copy->setShortcutContext(Qt::WindowShortcut);
     connect(copy, &QAction::triggered, this, &MainWindow::copyAssessment);
     addAction(copy);
+    auto* scheme = new QAction(qt(schemetable::kTitle), this);
+    scheme->setShortcut(QKeySequence(Qt::Key_F3));
+    scheme->setShortcutContext(Qt::WindowShortcut);
+    connect(scheme, &QAction::triggered, this, &MainWindow::openSchemeTable);
+    addAction(scheme);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &MainWindow::explainFocus);
@@ -192,6 +199,12 @@ void MainWindow::explainFocus() {
 
 void MainWindow::copyAssessment() {
     QGuiApplication::clipboard()->setText(qt(assessmentText(m_sheet, today())));
+}
+
+void MainWindow::openSchemeTable() {
+    if (!m_schemeWindow)
+        m_schemeWindow = new SchemeWindow(m_sheet, this);
+    m_schemeWindow->open();
 }
 
 void MainWindow::build() {
