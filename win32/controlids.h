@@ -29,5 +29,6 @@ inline constexpr int kImage1Id = 1100;
 // The window classes, for FindWindow.
 inline constexpr wchar_t kMainWindowClass[] = L"Pelmora";
 inline constexpr wchar_t kQrCodeWindowClass[] = L"PelmoraQrCode";
+inline constexpr wchar_t kSchemeWindowClass[] = L"PelmoraScheme";
 
 } // namespace pelmora::win32

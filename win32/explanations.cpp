@@ -1,9 +1,12 @@
-// The main window's explanations: the tooltips, F1 and the copied assessment. Their texts
-// are composed by present/compose.h when asked for and delivered unchanged.
+// The main window's explanations: the tooltips, F1, the copied assessment, and the menu
+// and F3 that open 评分标准. Their texts are composed by present/compose.h and
+// present/schemetable.h when asked for and delivered unchanged.
 #include "mainwindow.h"
 
 #include "form/actions.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
+#include "schemewindow.h"
 #include "text.h"
 
 #include <commctrl.h>
@@ -28,8 +31,9 @@ constexpr UINT kKeyF1 = 0x004d;
 // Long enough to read an explanation with its suggestions (the longest the control takes).
 constexpr int kTipShowMs = 32767;
 
-// The one item of the window's menu.
+// The items of the window's menu.
 constexpr UINT kCopyCommand = 1;
+constexpr UINT kSchemeCommand = 2;
 
 // Windows' plain text ends its lines with "\r\n".
 std::wstring windowsLines(std::wstring_view text) {
@@ -130,6 +134,10 @@ bool MainWindow::explainKey(const MSG& message) {
         explainFocus();
         return true;
     }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F3) {
+        openSchemeWindow();
+        return true;
+    }
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
         GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
         copyAssessment();
@@ -170,28 +178,34 @@ void MainWindow::showContextMenu(LPARAM at) {
     }
     // Drawn by the window in the form's font: the system's menu font may have no Chinese.
     // Screen readers know an item drawn so by the name its data carries.
-    std::wstring caption = widen(form::kCopyAssessment);
-    MSAAMENUINFO named{MSAA_MENU_SIG, DWORD(caption.size()), caption.data()};
-    MENUITEMINFOW item{};
-    item.cbSize = sizeof item;
-    item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING;
-    item.fType = MFT_OWNERDRAW;
-    item.wID = kCopyCommand;
-    item.dwItemData = reinterpret_cast<ULONG_PTR>(&named);
-    item.dwTypeData = caption.data();
+    std::wstring captions[] = {widen(form::kCopyAssessment), widen(schemetable::kTitle)};
+    const UINT commands[] = {kCopyCommand, kSchemeCommand};
+    MSAAMENUINFO named[std::size(captions)];
     HMENU menu = CreatePopupMenu();
-    InsertMenuItemW(menu, 0, TRUE, &item);
+    for (UINT i = 0; i < std::size(captions); ++i) {
+        named[i] = {MSAA_MENU_SIG, DWORD(captions[i].size()), captions[i].data()};
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING;
+        item.fType = MFT_OWNERDRAW;
+        item.wID = commands[i];
+        item.dwItemData = reinterpret_cast<ULONG_PTR>(&named[i]);
+        item.dwTypeData = captions[i].data();
+        InsertMenuItemW(menu, i, TRUE, &item);
+    }
     const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, place.x, place.y,
                                             0, m_window, nullptr));
     DestroyMenu(menu);
     if (chosen == kCopyCommand)
         copyAssessment();
+    else if (chosen == kSchemeCommand)
+        openSchemeWindow();
 }
 
 // The menu's item, as wide as its caption in the form's font and a check mark's room on
 // either side.
 bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || item.itemID != kCopyCommand)
+    if (item.CtlType != ODT_MENU || (item.itemID != kCopyCommand && item.itemID != kSchemeCommand))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     HDC dc = GetDC(m_window);
@@ -208,7 +222,7 @@ bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
 }
 
 bool MainWindow::drawMenuItem(const DRAWITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || item.itemID != kCopyCommand)
+    if (item.CtlType != ODT_MENU || (item.itemID != kCopyCommand && item.itemID != kSchemeCommand))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     const bool selected = item.itemState & ODS_SELECTED;
