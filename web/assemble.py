@@ -76,6 +76,7 @@ class Form:
         self.form = table["form"]
         self.state = table["state"]
         self.verdict_why = table["verdictWhy"]
+        self.scheme = table["scheme"]
         self.controls = self.form["controls"]
         self.by_name = {c["name"]: c for c in self.controls}
 
@@ -227,10 +228,44 @@ def check_id(c):
     return c["name"] + "-box"
 
 
+def scheme_markup(f):
+    """The whole scheme as one table, written in when the page is built, marks at start
+    included: it costs the module nothing when it binds, which then only changes the marks.
+    Each row is headed by its condition, each column by its header, as a screen reader
+    reads them."""
+    s = f.scheme
+    head = "".join('<th scope="col">%s</th>' % html.escape(h) for h in s["headers"])
+    rows = []
+    for i, (category, condition, points, mark) in enumerate(s["rows"]):
+        # A category's cell spans its rows.
+        span = 0
+        if i == 0 or s["rows"][i - 1][0] != category:
+            while i + span < len(s["rows"]) and s["rows"][i + span][0] == category:
+                span += 1
+        first = '<td rowspan="%d">%s</td>' % (span, html.escape(category)) if span else ""
+        rows.append('<tr%s>%s<th scope="row">%s</th><td>%s</td><td>%s</td></tr>' % (
+            ' class="marked"' if mark else "", first, html.escape(condition),
+            html.escape(points), html.escape(mark)))
+    title = html.escape(s["title"])
+    return ('<section id="scheme" tabindex="-1" aria-label="%s"><h2>%s</h2><table>'
+            "<thead><tr>%s</tr></thead><tbody>\n%s\n</tbody></table></section>"
+            % (title, title, head, "\n".join(rows)))
+
+
+def after_result(f):
+    """The last line of the result's frame: the sections after the form stand below it on
+    a phone, above the site's link and the version."""
+    return max(m["line"][0] for m in f.members(verdict_frame(f)))
+
+
 def markup(f, pictures):
     out = []
     held = False
+    scheme_written = False
     for c in f.document_order():
+        if not scheme_written and c["line"][1] in COLUMN and c["line"][0] > after_result(f):
+            out.append(scheme_markup(f))
+            scheme_written = True
         if c["line"][1] == "Held" and not held:
             out.append('<div id="bar">')
             held = True
@@ -245,6 +280,8 @@ def markup(f, pictures):
         out.append(element(f, c, pictures))
     if held:
         out.append("</div>")
+    if not scheme_written:
+        out.append(scheme_markup(f))
     return "\n".join(out)
 
 
@@ -282,7 +319,10 @@ def desktop_style(f):
                  css_string(BUNDLED_FACE), FONT_FILE),
         ":root{--form-face:%s,%s}" % (css_string(f.form["fontFamily"]), css_string(BUNDLED_FACE))]
     width, height = f.form["size"][2], f.form["size"][3]
-    rules.append("#room,#form{width:%dpx;height:%dpx}" % (width, height))
+    rules.append("#room,#form{width:%dpx;min-height:%dpx}" % (width, height))
+    # The scheme's table under the form, in the form's width; the form holds its margin.
+    rules.append("#form{display:flow-root}")
+    rules.append("#form>#scheme{margin-top:%dpx;width:%dpx}" % (height, width))
     for c in f.controls:
         left, top, w, h = f.absolute(c)
         target = selector(check_id(c) if c["kind"] == "CheckBox" else c["name"])
@@ -321,11 +361,19 @@ def phone_style(f, prefix):
     line, so that the verdict's explanation can stand under its frame's title."""
     lines = f.lines()
     rules = []
+    # The scheme's table takes the two rows after the result's frame; the lines below it
+    # move down by as much.
+    after = after_result(f)
+
+    def row_of(number):
+        return 2 * number + (2 if number > after else 0)
+
+    rules.append("%s #scheme{grid-area:%d/2/auto/%d}" % (prefix, 2 * after + 2, LAST_COLUMN))
     for number, line in lines.items():
         for i, c in enumerate(line):
             start = COLUMN[c["line"][1]]
             end = COLUMN[line[i + 1]["line"][1]] if i + 1 < len(line) else LAST_COLUMN
-            row = 2 * number
+            row = row_of(number)
             target = selector(check_id(c) if c["kind"] == "CheckBox" else c["name"])
             if c["kind"] == "Frame":
                 # A frame inside a frame ends a row sooner, so that both bottoms show.
@@ -347,7 +395,7 @@ def phone_style(f, prefix):
     rules.append("%s #verdict-why{grid-area:%d/2/auto/%d}" % (prefix, 2 * frame["line"][0] + 1,
                                                              LAST_COLUMN))
     # Frame titles take a row of their own.
-    rows = ["auto"] * (2 * max(lines) + 2)
+    rows = ["auto"] * (row_of(max(lines)) + 2)
     for c in f.controls:
         if c["kind"] == "Frame" and c["line"][1] in COLUMN:
             rows[2 * c["line"][0] - 1] = "var(--title-row)"

@@ -63,7 +63,8 @@ function bind(core) {
         const scale = isPhone() ? 1 : Math.min(1, html.clientWidth / formWidth);
         root.style.transform = scale < 1 ? `scale(${scale})` : '';
         room.style.width = scale < 1 ? px(formWidth * scale) : '';
-        room.style.height = scale < 1 ? px(formHeight * scale) : '';
+        // The form and the scheme's table under it.
+        room.style.height = scale < 1 ? px(root.offsetHeight * scale) : '';
         layoutButtons[0].setAttribute('aria-pressed', String(!isPhone()));
         layoutButtons[1].setAttribute('aria-pressed', String(isPhone()));
     }
@@ -117,6 +118,7 @@ function bind(core) {
                     element.textContent = value;
             }
         }
+        markScheme();
         // A phone has no hover: there the verdict's explanation stands under the result's
         // title.
         const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
@@ -138,6 +140,39 @@ function bind(core) {
         refresh();
         say(message);
     }
+
+    // ---- The scheme's table: its cells are in the page from its build; the marks follow
+    // the sheet at each refresh (none when the page binds with nothing done), at once,
+    // so that the table's height never changes as it comes into view ----
+
+    const scheme = document.getElementById('scheme');
+    const schemeRows = scheme ? [...scheme.querySelectorAll('tbody tr')] : [];
+    function markScheme() {
+        if (!scheme)
+            return;
+        const marks = text(core._pelmora_scheme_marks()).split('\n');
+        schemeRows.forEach((row, i) => {
+            const mark = marks[i] || '';
+            const cell = row.cells[row.cells.length - 1];
+            if (cell.textContent !== mark) {
+                cell.textContent = mark;
+                row.classList.toggle('marked', mark !== '');
+            }
+        });
+    }
+    // F3 and the menu bring the table into view, as the desktop's open its window.
+    function showScheme() {
+        if (!scheme)
+            return;
+        scheme.scrollIntoView({block: 'start'});
+        scheme.focus({preventScroll: true});
+    }
+    document.addEventListener('keydown', (event) => {
+        if (event.key === 'F3') {
+            event.preventDefault();
+            showScheme();
+        }
+    });
 
     // ---- Events to the sheet ----
 
@@ -376,6 +411,17 @@ function bind(core) {
     item.setAttribute('role', 'menuitem');
     item.textContent = form.copyAssessment;
     menu.append(item);
+    if (scheme) {
+        const schemeItem = document.createElement('button');
+        schemeItem.type = 'button';
+        schemeItem.setAttribute('role', 'menuitem');
+        schemeItem.textContent = scheme.getAttribute('aria-label');
+        schemeItem.addEventListener('click', () => {
+            closeMenu();
+            showScheme();
+        });
+        menu.append(schemeItem);
+    }
     main.append(menu);
     let before = null;
     const closeMenu = () => {

@@ -142,8 +142,10 @@ def type_text(browser, text, interval):
 
 
 def click(browser, name):
+    """A mouse's click at the element's centre, scrolled into sight first as a person does."""
     x, y = browser.evaluate(
-        "(() => { const r = document.getElementById(%s).getBoundingClientRect();"
+        "(() => { const e = document.getElementById(%s); e.scrollIntoView({block: 'center'});"
+        " const r = e.getBoundingClientRect();"
         " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(name))
     for kind in ("mousePressed", "mouseReleased"):
         browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
@@ -740,7 +742,7 @@ def check_phone(browser, form, steps_program, checks, played):
     tap(browser, "desktopLayout")
     checks.check("phone: 电脑版 shows the form, scaled to the width, with what was typed",
                  [True, total], browser.evaluate(
-                     "[getComputedStyle(document.getElementById('form')).display === 'block',"
+                     "[getComputedStyle(document.getElementById('form')).display === 'flow-root',"
                      " document.getElementById('合计得分').textContent]"))
     tap(browser, "phoneLayout")
     checks.check("phone: 手机版 goes back", "grid",
