@@ -25,6 +25,7 @@
 #include "form/fragment.h"
 #include "form/inputrules.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
 #include "web/json.h"
 
 #include <cstdio>
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
             said = helpText(sheet, form::helpField(row->name));
         } else if (step[0] == "tooltip" && field) {
             said = tooltipText(sheet, *field);
+        } else if (step[0] == "scheme") {
+            said = schemetable::plainText(sheet);
         } else if (step[0] == "result") {
             said = form::resultMessage(sheet);
         } else if (step[0] == "copy") {
