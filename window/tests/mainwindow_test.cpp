@@ -708,9 +708,12 @@ void MainWindowTest::schemeTable() {
                            [](const std::string& m) { return m.find("▶ 当前：42 岁") == 0; }),
              1);
 
-    QGuiApplication::clipboard()->clear();
-    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(utf8(QGuiApplication::clipboard()->text()), schemetable::plainText(*m_sheet));
+    for (Qt::KeyboardModifiers keys :
+         {Qt::ControlModifier | Qt::ShiftModifier, Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(table, Qt::Key_C, keys);
+        QCOMPARE(utf8(QGuiApplication::clipboard()->text()), schemetable::plainText(*m_sheet));
+    }
 }
 
 void MainWindowTest::geometry_data() {
