@@ -1423,8 +1423,10 @@ def screenshots(browser, url, folder):
                                              " document.documentElement.scrollHeight]")
         else:
             width = form_width(browser)
+            # The form; the scheme's table under it has a picture of its own.
             height = browser.evaluate(
-                "document.getElementById('room').getBoundingClientRect().height")
+                "document.getElementById('room').getBoundingClientRect().height -"
+                " (document.getElementById('scheme') || {offsetHeight: 0}).offsetHeight")
         shot = browser.call("Page.captureScreenshot", format="png", captureBeyondViewport=phone,
                             clip={"x": 0, "y": 0, "width": width, "height": height, "scale": 1})
         with open(os.path.join(folder, name), "wb") as f:
