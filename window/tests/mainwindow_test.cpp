@@ -692,7 +692,11 @@ void MainWindowTest::schemeTable() {
     QVERIFY(cell && cell->tableCellInterface());
     const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
     QCOMPARE(header.size(), 1);
-    QCOMPARE(header.front()->text(QAccessible::Name), "得分");
+    const QString headerName = header.front()->text(QAccessible::Name);
+    // Qt hands out header cells it keeps nowhere: registered, they can be deleted.
+    for (QAccessibleInterface* made : header)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
+    QCOMPARE(headerName, "得分");
     QCOMPARE(utf8(cell->text(QAccessible::Name)), schemetable::rows()[1].cells[2]);
 
     auto marksShown = [&] {
