@@ -1,6 +1,7 @@
 #include "compose.h"
 
 #include "explain.h"
+#include "schemetable.h"
 
 #include "scoring/idnumber.h"
 #include "scoring/numbers.h"
@@ -111,8 +112,11 @@ std::string tooltipText(const ScoreSheet& sheet, Field field) {
     if (field == Field::性别 || field == Field::出生日期)
         return idTooltip(sheet, field);
     std::string text = explanation(sheet, field);
-    if (field != Field::评分结果)
+    if (text.empty())
         return text;
+    const std::string where = "\n" + std::string(schemetable::kWhereIsTable);
+    if (field != Field::评分结果)
+        return text + where;
     if (missingPoints(sheet)) {
         std::vector<Suggestion> list = suggestions(sheet);
         text += list.empty() ? "\n表上已没有能再提分的单项改动。"
@@ -120,7 +124,7 @@ std::string tooltipText(const ScoreSheet& sheet, Field field) {
         if (!list.empty())
             text.pop_back();
     }
-    return text + "\n" + std::string(kPathWhere);
+    return text + "\n" + std::string(kPathWhere) + where;
 }
 
 std::string helpText(const ScoreSheet& sheet, Field input) {
@@ -136,7 +140,7 @@ std::string helpText(const ScoreSheet& sheet, Field input) {
         if (!list.empty())
             text += "\n最有效的一步是" + suggestionLine(list.front()) + "。";
     }
-    return text;
+    return text + "\n" + std::string(schemetable::kWhereIsTable);
 }
 
 Date today() {

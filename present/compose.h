@@ -24,11 +24,11 @@ std::optional<Field> scoreFedBy(Field field);
 std::string suggestionLine(const Suggestion& suggestion);
 
 // The tooltip of a score label, of 性别 or 出生日期, or of 评分结果 (with the suggestions);
-// empty for any other field.
+// empty for any other field. A score's ends with where the whole scheme's table is.
 std::string tooltipText(const ScoreSheet& sheet, Field field);
 
 // F1 on a focused input: the explanation of the score it feeds, the total, the verdict with
-// the missing points, and the best suggestion.
+// the missing points, the best suggestion, and where the whole scheme's table is.
 std::string helpText(const ScoreSheet& sheet, Field input);
 
 // The whole assessment as plain text, one "名称：值" line per input and per score.

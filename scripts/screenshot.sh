@@ -8,18 +8,20 @@
 # which has no Chinese font of its own. With --typed, real keystrokes (xdotool) fill in an
 # example before the picture is taken, the same in both. With --path, another example is
 # typed (44 years old, a short course, 35 months of pension, a home owned), F2 opens the
-# window 入户时间推算 and the picture is of that window.
+# window 入户时间推算 and the picture is of that window. With --scheme, F3 then opens the
+# window 评分标准 and the picture is of it (docs/scheme-table.png, -windows.png).
 # Needs: xvfb xauth xdotool x11-apps imagemagick, and for --windows wine64 wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 options=()
-windows=0 typed=0
+windows=0 typed=0 scheme=0
 while [[ "${1:-}" == --* ]]; do
     case "$1" in
     --windows) windows=1 ;;
     --typed) typed=1 ;;
     --path) typed=2 ;;
+    --scheme) scheme=1 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     options+=("$1")
@@ -28,10 +30,12 @@ done
 if [ $windows -eq 1 ]; then
     program=${1:-build/windows/win32/pelmora.exe}
     output=${2:-docs/screenshot-windows.png}
+    [ $scheme -eq 0 ] || output=${2:-docs/scheme-table-windows.png}
     tools=(xvfb-run xdotool xwd convert wine)
 else
     program=${1:-build/release/app/pelmora}
     output=${2:-docs/screenshot.png}
+    [ $scheme -eq 0 ] || output=${2:-docs/scheme-table.png}
     tools=(xvfb-run xdotool xwd convert)
 fi
 [ -f "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
@@ -93,6 +97,11 @@ elif [ $typed -eq 1 ]; then
     xdotool key Tab End shift+Home type 400         # 居住时长
     xdotool key Tab type 000000199001010010         # ID, an obviously made-up number
     xdotool key Tab space                           # 身份证解读
+fi
+if [ $scheme -eq 1 ]; then
+    xdotool windowfocus --sync "$window"
+    xdotool key F3
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^评分标准$' | head -n1)
 fi
 sleep 1 # let the last paint land
 xwd -silent -id "$window" | convert xwd:- "$output"

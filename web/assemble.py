@@ -76,6 +76,7 @@ class Form:
         self.form = table["form"]
         self.state = table["state"]
         self.verdict_why = table["verdictWhy"]
+        self.scheme = table["scheme"]
         self.controls = self.form["controls"]
         self.by_name = {c["name"]: c for c in self.controls}
 
@@ -227,18 +228,44 @@ def check_id(c):
     return c["name"] + "-box"
 
 
+def scheme_markup(f):
+    """The whole scheme as one table, written in when the page is built, marks at start
+    included: it costs the module nothing when it binds, which then only changes the marks.
+    Each row is headed by its condition, each column by its header, as a screen reader
+    reads them."""
+    s = f.scheme
+    head = "".join('<th scope="col">%s</th>' % html.escape(h) for h in s["headers"])
+    rows = []
+    for i, (category, condition, points, mark) in enumerate(s["rows"]):
+        # A category's cell spans its rows.
+        span = 0
+        if i == 0 or s["rows"][i - 1][0] != category:
+            while i + span < len(s["rows"]) and s["rows"][i + span][0] == category:
+                span += 1
+        first = '<td rowspan="%d">%s</td>' % (span, html.escape(category)) if span else ""
+        rows.append('<tr%s>%s<th scope="row">%s</th><td>%s</td><td>%s</td></tr>' % (
+            ' class="marked"' if mark else "", first, html.escape(condition),
+            html.escape(points), html.escape(mark)))
+    title = html.escape(s["title"])
+    return ('<section id="scheme" tabindex="-1" aria-label="%s"><h2>%s</h2><table>'
+            "<thead><tr>%s</tr></thead><tbody>\n%s\n</tbody></table></section>"
+            % (title, title, head, "\n".join(rows)))
+
+
 def sections(f):
     """The sections that stand after the form: on the desktop under it, in its width; on a
-    phone after the result's frame, before the lines that follow it. Written here with their
-    headings and nothing the module has not said: their contents come from it once they are
-    near the viewport."""
+    phone after the result's frame, before the lines that follow it. The path's is written
+    with its heading and nothing the module has not said: its contents come from the module
+    once it is near the viewport. The scheme's table is whole: it holds no computed number
+    but its marks at start."""
     p = f.form["path"]
     head = "".join('<th scope="col">%s</th>' % html.escape(t) for t in p["columns"])
     return ('<section id="path" aria-labelledby="path-title">'
             '<h2 id="path-title">%s</h2><p id="path-sentence"></p>'
             '<div id="path-chart" role="img" tabindex="0" aria-label="%s"></div>'
             '<table id="path-table" hidden><thead><tr>%s</tr></thead><tbody></tbody></table>'
-            '</section>' % (html.escape(p["title"]), html.escape(p["title"]), head))
+            '</section>' % (html.escape(p["title"]), html.escape(p["title"]), head)
+            + scheme_markup(f))
 
 
 def after_result_frame(f):
@@ -308,7 +335,7 @@ def desktop_style(f):
     # The form's controls in its rectangle; the sections in flow under it, which the form's
     # box grows to hold.
     rules.append("#room{width:%dpx}#form{width:%dpx;min-height:%dpx}#path{margin-top:%dpx}"
-                 % (width, width, height, height))
+                 "#form>#scheme{width:%dpx}" % (width, width, height, height, width))
     for c in f.controls:
         left, top, w, h = f.absolute(c)
         target = selector(check_id(c) if c["kind"] == "CheckBox" else c["name"])
@@ -347,11 +374,12 @@ def phone_style(f, prefix):
     line, so that the verdict's explanation can stand under its frame's title."""
     lines = f.lines()
     rules = []
-    # The sections take a row of their own after the result's frame: the lines below it
-    # move down by one.
+    # The sections take a row each after the result's frame: the lines below it move down
+    # by as many.
     sections_row = 2 * after_result_frame(f)
-    grid_row = lambda row: row + 1 if row >= sections_row else row  # a row's start
-    grid_end = lambda line: line + 1 if line > sections_row else line  # an end line
+    shift = 2  # 入户时间推算, then 评分标准
+    grid_row = lambda row: row + shift if row >= sections_row else row  # a row's start
+    grid_end = lambda line: line + shift if line > sections_row else line  # an end line
     for number, line in lines.items():
         for i, c in enumerate(line):
             start = COLUMN[c["line"][1]]
@@ -378,13 +406,14 @@ def phone_style(f, prefix):
     rules.append("%s #verdict-why{grid-area:%d/2/auto/%d}" % (prefix, 2 * frame["line"][0] + 1,
                                                              LAST_COLUMN))
     rules.append("%s #path{grid-area:%d/1/auto/%d}" % (prefix, sections_row, LAST_COLUMN + 1))
+    rules.append("%s #scheme{grid-area:%d/2/auto/%d}" % (prefix, sections_row + 1, LAST_COLUMN))
     # Frame titles take a row of their own.
     rows = ["auto"] * (2 * max(lines) + 2)
     for c in f.controls:
         if c["kind"] == "Frame" and c["line"][1] in COLUMN:
             rows[2 * c["line"][0] - 1] = "var(--title-row)"
             rows[2 * max(m["line"][0] for m in f.members(c))] = "var(--frame-end)"
-    rows.insert(sections_row - 1, "auto")
+    rows[sections_row - 1:sections_row - 1] = ["auto"] * shift
     rules.append("%s #form{grid-template-rows:%s}" % (prefix, " ".join(rows)))
     return "\n".join(rules)
 

@@ -13,6 +13,7 @@
 #include "links/outbound.h"
 #include "path.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
 #include "scoring/scoresheet.h"
 
 #include <emscripten/emscripten.h>
@@ -125,6 +126,15 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_tooltip(int control) {
 EMSCRIPTEN_KEEPALIVE const char* pelmora_help(int control) {
     const form::Control* c = row(control);
     return handOver(c ? helpText(sheet(), form::helpField(c->name)) : std::string());
+}
+
+// The marks of the scheme's table (its cells are in the page from its build), one line
+// per row, empty for a row that does not apply.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_scheme_marks() {
+    std::string lines;
+    for (const std::string& mark : schemetable::marks(sheet()))
+        lines += mark + "\n";
+    return handOver(lines);
 }
 
 // The total and the verdict alone: heard once after several actions taken together.

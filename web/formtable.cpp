@@ -3,10 +3,12 @@
 // so that the browser paints the form before any script has run. With them goes the
 // verdict's explanation at start, which a phone shows under the result's title: written in
 // as well, it is there at the first paint, and nothing moves down when the script starts.
+// The scheme's table too, with its marks at start: the page holds it from its build.
 #include "json.h"
 
 #include "form/form.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
 #include "scoring/fields.h"
 #include "scoring/scoresheet.h"
 
@@ -21,6 +23,20 @@ int main() {
         if (c.kind == pelmora::form::Kind::Button && field)
             why = pelmora::tooltipText(sheet, *field);
     }
-    std::printf("{\"form\":%s,\"state\":%s,\"verdictWhy\":%s}\n", pelmora::web::formJson().c_str(),
-                pelmora::web::stateJson(sheet).c_str(), pelmora::web::quoted(why).c_str());
+    namespace table = pelmora::schemetable;
+    std::string scheme = "{\"title\":" + pelmora::web::quoted(table::kTitle) + ",\"headers\":[";
+    for (std::string_view header : table::kHeaders)
+        scheme += pelmora::web::quoted(header) + (header == table::kHeaders.back() ? "]" : ",");
+    const std::vector<std::string> marks = table::marks(sheet);
+    scheme += ",\"rows\":[";
+    for (std::size_t i = 0; i < table::rows().size(); ++i) {
+        scheme += i ? ",[" : "[";
+        for (const std::string& cell : table::rows()[i].cells)
+            scheme += pelmora::web::quoted(cell) + ",";
+        scheme += pelmora::web::quoted(marks[i]) + "]";
+    }
+    scheme += "]}";
+    std::printf("{\"form\":%s,\"state\":%s,\"verdictWhy\":%s,\"scheme\":%s}\n",
+                pelmora::web::formJson().c_str(), pelmora::web::stateJson(sheet).c_str(),
+                pelmora::web::quoted(why).c_str(), scheme.c_str());
 }

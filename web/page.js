@@ -118,6 +118,7 @@ function bind(core) {
                     element.textContent = value;
             }
         }
+        markScheme();
         // A phone has no hover: there the verdict's explanation stands under the result's
         // title.
         const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
@@ -201,6 +202,39 @@ function bind(core) {
         refresh();
         say(message);
     }
+
+    // ---- The scheme's table: its cells are in the page from its build; the marks follow
+    // the sheet at each refresh (none when the page binds with nothing done), at once,
+    // so that the table's height never changes as it comes into view ----
+
+    const scheme = document.getElementById('scheme');
+    const schemeRows = scheme ? [...scheme.querySelectorAll('tbody tr')] : [];
+    function markScheme() {
+        if (!scheme)
+            return;
+        const marks = text(core._pelmora_scheme_marks()).split('\n');
+        schemeRows.forEach((row, i) => {
+            const mark = marks[i] || '';
+            const cell = row.cells[row.cells.length - 1];
+            if (cell.textContent !== mark) {
+                cell.textContent = mark;
+                row.classList.toggle('marked', mark !== '');
+            }
+        });
+    }
+    // F3 and the menu bring the table into view, as the desktop's open its window.
+    function showScheme() {
+        if (!scheme)
+            return;
+        scheme.scrollIntoView({block: 'start'});
+        scheme.focus({preventScroll: true});
+    }
+    document.addEventListener('keydown', (event) => {
+        if (event.key === 'F3') {
+            event.preventDefault();
+            showScheme();
+        }
+    });
 
     // ---- Events to the sheet ----
 
@@ -429,19 +463,20 @@ function bind(core) {
         }
     });
 
-    // The window's menu, with its two commands; the text boxes keep theirs.
+    // The window's menu, with its three commands; the text boxes keep theirs.
     const menu = document.createElement('div');
     menu.id = 'menu';
     menu.setAttribute('role', 'menu');
     menu.hidden = true;
-    const menuItems = [form.copyAssessment, form.path.title].map((caption) => {
-        const item = document.createElement('button');
-        item.type = 'button';
-        item.setAttribute('role', 'menuitem');
-        item.textContent = caption;
-        return item;
-    });
-    const [item, pathItem] = menuItems;
+    const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('aria-label')].map(
+        (caption) => {
+            const item = document.createElement('button');
+            item.type = 'button';
+            item.setAttribute('role', 'menuitem');
+            item.textContent = caption;
+            return item;
+        });
+    const [item, pathItem, schemeItem] = menuItems;
     menu.append(...menuItems);
     main.append(menu);
     let before = null;
@@ -459,6 +494,10 @@ function bind(core) {
     pathItem.addEventListener('click', () => {
         menu.hidden = true;
         openPath();
+    });
+    schemeItem.addEventListener('click', () => {
+        menu.hidden = true;
+        showScheme();
     });
     menu.addEventListener('keydown', (event) => {
         if (event.key === 'Escape')

@@ -31,5 +31,6 @@ inline constexpr wchar_t kMainWindowClass[] = L"Pelmora";
 inline constexpr wchar_t kQrCodeWindowClass[] = L"PelmoraQrCode";
 inline constexpr wchar_t kTimeWindowClass[] = L"PelmoraPath";
 inline constexpr wchar_t kChartClass[] = L"PelmoraChart";
+inline constexpr wchar_t kSchemeWindowClass[] = L"PelmoraScheme";
 
 } // namespace pelmora::win32

@@ -1,9 +1,12 @@
-// The main window's explanations: the tooltips, F1 and the copied assessment. Their texts
-// are composed by present/compose.h when asked for and delivered unchanged.
+// The main window's explanations: the tooltips, F1, the copied assessment, and the menu
+// and F3 that open 评分标准. Their texts are composed by present/compose.h and
+// present/schemetable.h when asked for and delivered unchanged.
 #include "mainwindow.h"
 
 #include "form/actions.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
+#include "schemewindow.h"
 #include "text.h"
 #include "timewindow.h"
 
@@ -32,6 +35,8 @@ constexpr int kTipShowMs = 32767;
 // The items of the window's menu.
 constexpr UINT kCopyCommand = 1;
 constexpr UINT kPathCommand = 2;
+constexpr UINT kSchemeCommand = 3;
+constexpr UINT kMenuCommands[] = {kCopyCommand, kPathCommand, kSchemeCommand};
 
 // Windows' plain text ends its lines with "\r\n".
 std::wstring windowsLines(std::wstring_view text) {
@@ -132,6 +137,10 @@ bool MainWindow::explainKey(const MSG& message) {
         explainFocus();
         return true;
     }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F3) {
+        openSchemeWindow();
+        return true;
+    }
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
         GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
         copyAssessment();
@@ -176,18 +185,17 @@ void MainWindow::showContextMenu(LPARAM at) {
     }
     // Drawn by the window in the form's font: the system's menu font may have no Chinese.
     // Screen readers know an item drawn so by the name its data carries.
-    std::wstring captions[] = {widen(form::kCopyAssessment), widen(kPathTitle)};
-    MSAAMENUINFO named[] = {
-        {MSAA_MENU_SIG, DWORD(captions[0].size()), captions[0].data()},
-        {MSAA_MENU_SIG, DWORD(captions[1].size()), captions[1].data()},
-    };
+    std::wstring captions[] = {widen(form::kCopyAssessment), widen(kPathTitle),
+                               widen(schemetable::kTitle)};
+    MSAAMENUINFO named[std::size(captions)];
     HMENU menu = CreatePopupMenu();
-    for (UINT i = 0; i < 2; ++i) {
+    for (UINT i = 0; i < std::size(captions); ++i) {
+        named[i] = {MSAA_MENU_SIG, DWORD(captions[i].size()), captions[i].data()};
         MENUITEMINFOW item{};
         item.cbSize = sizeof item;
         item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STRING;
         item.fType = MFT_OWNERDRAW;
-        item.wID = i == 0 ? kCopyCommand : kPathCommand;
+        item.wID = kMenuCommands[i];
         item.dwItemData = reinterpret_cast<ULONG_PTR>(&named[i]);
         item.dwTypeData = captions[i].data();
         InsertMenuItemW(menu, i, TRUE, &item);
@@ -199,12 +207,14 @@ void MainWindow::showContextMenu(LPARAM at) {
         copyAssessment();
     else if (chosen == kPathCommand)
         openPath();
+    else if (chosen == kSchemeCommand)
+        openSchemeWindow();
 }
 
 // The menu's item, as wide as its caption in the form's font and a check mark's room on
 // either side.
 bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || (item.itemID != kCopyCommand && item.itemID != kPathCommand))
+    if (item.CtlType != ODT_MENU || std::find(std::begin(kMenuCommands), std::end(kMenuCommands), item.itemID) == std::end(kMenuCommands))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     HDC dc = GetDC(m_window);
@@ -221,7 +231,7 @@ bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
 }
 
 bool MainWindow::drawMenuItem(const DRAWITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || (item.itemID != kCopyCommand && item.itemID != kPathCommand))
+    if (item.CtlType != ODT_MENU || std::find(std::begin(kMenuCommands), std::end(kMenuCommands), item.itemID) == std::end(kMenuCommands))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     const bool selected = item.itemState & ODS_SELECTED;

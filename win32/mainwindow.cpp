@@ -6,6 +6,7 @@
 #include "form/inputrules.h"
 #include "qrcodewindow.h"
 #include "resources.h"
+#include "schemewindow.h"
 #include "text.h"
 #include "timewindow.h"
 #include "windowclass.h"
@@ -456,6 +457,13 @@ void MainWindow::openQrCodeWindow() {
     if (!m_qrCodeWindow)
         m_qrCodeWindow = std::make_unique<QrCodeWindow>([this] { checkLastWindowClosed(); });
     m_qrCodeWindow->open();
+}
+
+void MainWindow::openSchemeWindow() {
+    if (!m_schemeWindow)
+        m_schemeWindow =
+            std::make_unique<SchemeWindow>(m_sheet, m_window, m_fonts[std::size_t(form::Font::D)]);
+    m_schemeWindow->open();
 }
 
 void MainWindow::checkLastWindowClosed() {

@@ -11,6 +11,7 @@
 //   resources.h      the pictures (WIC) and the bundled Song-style font
 //   processlauncher.h  the outbound links' launcher: CreateProcessW
 //   qrcodewindow.h   the second window with the large QR code
+//   schemewindow.h   评分标准, the whole scheme in a list view, opened by F3 and the menu
 //
 // The sheet is the one source of truth. A user's edit (EN_CHANGE, a pick, a click) is
 // written into the sheet, whose rules run before the write returns; the window hears of
@@ -42,6 +43,7 @@ namespace pelmora::win32 {
 
 class QrCodeWindow;
 class TimeWindow;
+class SchemeWindow;
 
 class MainWindow {
   public:
@@ -65,6 +67,8 @@ class MainWindow {
     QrCodeWindow* qrCodeWindow() const { return m_qrCodeWindow.get(); }
     // 入户时间推算, opened by F2 and the window's menu; null until first opened.
     TimeWindow* timeWindow() const { return m_timeWindow.get(); }
+    // Null until F3 or the menu first opens it.
+    SchemeWindow* schemeWindow() const { return m_schemeWindow.get(); }
 
     // The tooltip of the score labels, 性别, 出生日期 and 评分结果: a tool per control.
     HWND tooltip() const { return m_tooltip; }
@@ -86,6 +90,7 @@ class MainWindow {
     void act(const form::Control& row, const std::function<void()>& action);
     void refresh(Field field);
     void openQrCodeWindow();
+    void openSchemeWindow();
     void checkLastWindowClosed();
     const Made* byWindow(HWND window) const;
     // The explanations (explanations.cpp).
@@ -122,6 +127,7 @@ class MainWindow {
     std::wstring m_tipText; // what the tooltip shows, kept while it shows
     std::unique_ptr<QrCodeWindow> m_qrCodeWindow;
     std::unique_ptr<TimeWindow> m_timeWindow;
+    std::unique_ptr<SchemeWindow> m_schemeWindow;
     std::function<void()> m_lastClosed;
 };
 

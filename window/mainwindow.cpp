@@ -9,7 +9,9 @@
 #include "keyfilter.h"
 #include "present/compose.h"
 #include "present/timeline.h"
+#include "present/schemetable.h"
 #include "qtform.h"
+#include "schemewindow.h"
 #include "scoring/scoresheet.h"
 #include "timewindow.h"
 
@@ -150,6 +152,11 @@ MainWindow::MainWindow(ScoreSheet& sheet, QWidget* parent)
     when->setShortcutContext(Qt::WindowShortcut);
     connect(when, &QAction::triggered, this, &MainWindow::openPath);
     addAction(when);
+    auto* scheme = new QAction(qt(schemetable::kTitle), this);
+    scheme->setShortcut(QKeySequence(Qt::Key_F3));
+    scheme->setShortcutContext(Qt::WindowShortcut);
+    connect(scheme, &QAction::triggered, this, &MainWindow::openSchemeTable);
+    addAction(scheme);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &MainWindow::explainFocus);
@@ -206,6 +213,12 @@ void MainWindow::openPath() {
     if (!m_timeWindow)
         m_timeWindow = new TimeWindow(m_sheet, this);
     m_timeWindow->open();
+}
+
+void MainWindow::openSchemeTable() {
+    if (!m_schemeWindow)
+        m_schemeWindow = new SchemeWindow(m_sheet, this);
+    m_schemeWindow->open();
 }
 
 void MainWindow::build() {

@@ -15,6 +15,7 @@
 //   links.h            the window's links and its QR-code window, attached by object name
 //   desktoplauncher.h  the links' launcher: the desktop's browser, or a message to copy from
 //   qrcodewindow.h     the second window with the large QR code
+//   schemewindow.h     评分标准, the whole scheme as a table, opened by F3 and the menu
 // Which control opens what, and the command line, are the rules every view shares
 // (links/outbound.h).
 //
@@ -40,6 +41,7 @@ class ScoreSheet;
 enum class Field : std::uint8_t;
 class Announcer;
 class TimeWindow;
+class SchemeWindow;
 namespace form {
 struct Control;
 }
@@ -63,6 +65,7 @@ class MainWindow final : public QWidget {
     void explainFocus();
     void copyAssessment();
     void openPath();
+    void openSchemeTable();
 
     ScoreSheet& m_sheet;
     std::uint64_t m_subscription = 0;
@@ -70,6 +73,7 @@ class MainWindow final : public QWidget {
     Announcer* m_announcer = nullptr; // tells a screen reader what an action changed
     bool m_iconSet = false;
     TimeWindow* m_timeWindow = nullptr; // made when first opened
+    SchemeWindow* m_schemeWindow = nullptr; // made on first use
 };
 
 } // namespace pelmora

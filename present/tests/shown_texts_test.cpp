@@ -9,6 +9,7 @@
 #include "present/chart.h"
 #include "present/compose.h"
 #include "present/explain.h"
+#include "present/schemetable.h"
 #include "scoring/numbers.h"
 
 #include "sheetsteps.h"
@@ -64,6 +65,7 @@ class Texts {
             add(row.month + row.why);
         for (const ChartText& text : chartOf(later).texts)
             add(text.text);
+        add(schemetable::plainText(sheet));
         for (const form::Control& c : form::controls()) {
             if (c.heard.empty())
                 continue;
@@ -106,6 +108,7 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(form::kNotLoaded);
     texts.add(form::kRetry);
     texts.add(form::qrcode::kTitle);
+    texts.add(schemetable::kWhereIsTable);
     texts.add(outbound::kLaunchFailureText);
     texts.add(outbound::kLaunchFailureClose);
     texts.add(form::openedNote({.carried = true, .skipped = 3}));

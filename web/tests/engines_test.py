@@ -244,7 +244,9 @@ def run_steps(engine, form, steps_program, checks, phone):
                      fields(seen))
         checks.check(mode + what + ": heard", said, seen["said"])
         checks.check(mode + what + ": focus", name, seen["focus"])
-    return [line for *_, lines in plan for line in lines]
+    played = [line for *_, lines in plan for line in lines]
+    page_test.check_scheme(s, steps_program, played, checks, mode)
+    return played
 
 
 def check_paste(engine, form, steps_program, checks, played):

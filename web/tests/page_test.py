@@ -142,8 +142,10 @@ def type_text(browser, text, interval):
 
 
 def click(browser, name):
+    """A mouse's click at the element's centre, scrolled into sight first as a person does."""
     x, y = browser.evaluate(
-        "(() => { const r = document.getElementById(%s).getBoundingClientRect();"
+        "(() => { const e = document.getElementById(%s); e.scrollIntoView({block: 'center'});"
+        " const r = e.getBoundingClientRect();"
         " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(name))
     for kind in ("mousePressed", "mouseReleased"):
         browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
@@ -358,6 +360,31 @@ def scenario(browser, phone):
     return out
 
 
+# The scheme's table as its plain text (present/schemetable.h): the title, the headers, and
+# each row with the category its group's first cell spans and its mark, if any.
+SCHEME_TEXT = """(() => {
+    const s = document.getElementById('scheme');
+    const out = [s.querySelector('h2').textContent,
+        [...s.querySelectorAll('thead th')].map(e => e.textContent).join('\\t')];
+    let category = '';
+    for (const row of s.querySelectorAll('tbody tr')) {
+        const cells = [...row.cells].map(c => c.textContent);
+        if (cells.length === 4)
+            category = cells.shift();
+        out.push([category, ...cells.slice(0, 2), ...(cells[2] ? [cells[2]] : [])].join('\\t'));
+    }
+    return out.join('\\n') + '\\n';
+})()"""
+
+
+def check_scheme(browser, steps_program, played, checks, mode):
+    """The table's text, and its marks as the sheet after the played steps gives them."""
+    out = subprocess.run([steps_program], input="\n".join(played + ["scheme\t合计得分"]) + "\n",
+                         capture_output=True, text=True, check=True).stdout.splitlines()
+    checks.check(mode + "the scheme's table and its marks", json.loads(out[-1])["said"],
+                 browser.evaluate(SCHEME_TEXT))
+
+
 def run_scenario(browser, form, steps_program, checks, phone=False):
     plan = scenario(browser, phone)
     mode = "phone: " if phone else ""
@@ -390,6 +417,7 @@ def run_scenario(browser, form, steps_program, checks, phone=False):
     total, verdict = final[27], final[28]
     checks.check(mode + "the last sentence ends with the total and the verdict", True,
                  seen["said"].endswith("合计得分 %s，%s" % (total, verdict)))
+    check_scheme(browser, steps_program, lines, checks, mode)
     return [line for _, _, step_lines, _ in plan for line in step_lines]
 
 
@@ -780,7 +808,7 @@ def check_phone(browser, form, steps_program, checks, played):
     tap(browser, "desktopLayout")
     checks.check("phone: 电脑版 shows the form, scaled to the width, with what was typed",
                  [True, total], browser.evaluate(
-                     "[getComputedStyle(document.getElementById('form')).display === 'block',"
+                     "[getComputedStyle(document.getElementById('form')).display === 'flow-root',"
                      " document.getElementById('合计得分').textContent]"))
     tap(browser, "phoneLayout")
     checks.check("phone: 手机版 goes back", "grid",
@@ -1438,8 +1466,10 @@ def screenshots(browser, url, folder):
                                              " document.documentElement.scrollHeight]")
         else:
             width = form_width(browser)
+            # The form; the scheme's table under it has a picture of its own.
             height = browser.evaluate(
-                "document.getElementById('room').getBoundingClientRect().height")
+                "document.getElementById('room').getBoundingClientRect().height -"
+                " document.getElementById('scheme').offsetHeight")
         # The desktop's room holds the form and, under it, the sections, taller than a window.
         shot = browser.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
                             clip={"x": 0, "y": 0, "width": width, "height": height, "scale": 1})

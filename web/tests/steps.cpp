@@ -27,6 +27,7 @@
 #include "form/fragment.h"
 #include "form/inputrules.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
 #include "web/json.h"
 
 #include <cstdio>
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
             said = pathSentence(later);
             for (const PathRow& row : pathTable(later))
                 said += "\n" + row.month + "\t" + row.total + "\t" + row.why;
+        } else if (step[0] == "scheme") {
+            said = schemetable::plainText(sheet);
         } else if (step[0] == "result") {
             said = form::resultMessage(sheet);
         } else if (step[0] == "copy") {

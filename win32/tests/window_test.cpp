@@ -5,11 +5,13 @@
 #include "form/announce.h"
 #include "form/inputrules.h"
 #include "present/compose.h"
+#include "present/schemetable.h"
 #include "win32/controlids.h"
 #include "win32/mainwindow.h"
 #include "win32/processlauncher.h"
 #include "win32/qrcodewindow.h"
 #include "win32/resources.h"
+#include "win32/schemewindow.h"
 #include "win32/text.h"
 #include "win32/timewindow.h"
 
@@ -721,7 +723,7 @@ TEST_F(Window, CopiesTheAssessment) {
     EXPECT_EQ(clipboardText(), withCrLf(assessmentText(sheet, today())));
     EXPECT_EQ(sheet.text(Field::养老月数), "42"); // nothing typed into the box
 
-    // The menu of a label, its one item picked by keys.
+    // The menu of a label, its first item picked by keys.
     run({Op::Replace, "年龄", L"43"});
     std::wstring caption;
     static std::wstring* shown = &caption;
@@ -755,7 +757,7 @@ TEST_F(Window, CopiesTheAssessment) {
                  MAKELPARAM(box.left + 2, box.top + 2));
     UnhookWindowsHookEx(hook);
     const std::wstring copy = widen(form::kCopyAssessment);
-    EXPECT_EQ(caption, L"2 " + copy + L" " + copy);
+    EXPECT_EQ(caption, L"3 " + copy + L" " + copy);
     EXPECT_EQ(clipboardText(), withCrLf(assessmentText(sheet, today())));
 }
 
@@ -802,6 +804,90 @@ TEST_F(Window, F2OpensThePathWindow) {
                  MAKELPARAM(box.left + 2, box.top + 2));
     EXPECT_TRUE(IsWindowVisible(opened->hwnd()));
     EXPECT_EQ(window.timeWindow(), opened);
+}
+
+std::wstring cellText(HWND list, int row, int column) {
+    wchar_t text[256] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+// F3 and the menu's third item open 评分标准: a list view with column headers holding
+// every cell of the scheme, the user's rows marked as the sheet changes; Ctrl+Shift+C there
+// copies the table.
+TEST_F(Window, SchemeTableByF3AndTheMenu) {
+    run({Op::Replace, "年龄", L"42"});
+    SetForegroundWindow(window.hwnd());
+    SetFocus(item("年龄"));
+    press({VK_F3});
+    ASSERT_TRUE(window.schemeWindow());
+    SchemeWindow& scheme = *window.schemeWindow();
+    ASSERT_TRUE(IsWindowVisible(scheme.hwnd()));
+    EXPECT_EQ(windowText(scheme.hwnd()), L"评分标准");
+    EXPECT_EQ(GetWindow(scheme.hwnd(), GW_OWNER), window.hwnd());
+    HWND list = scheme.list();
+    EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LVS_REPORT);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    ASSERT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), LRESULT(schemetable::kColumns));
+    for (std::size_t i = 0; i < schemetable::kColumns; ++i) {
+        wchar_t text[64] = {};
+        HDITEMW column{};
+        column.mask = HDI_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 64;
+        SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&column));
+        EXPECT_EQ(std::wstring(text), widen(schemetable::kHeaders[i]));
+    }
+    const auto& rows = schemetable::rows();
+    ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), LRESULT(rows.size()));
+    auto marksShown = [&] {
+        std::vector<std::wstring> shown;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(cellText(list, int(r), c), widen(rows[r].cells[c])) << r;
+            shown.push_back(cellText(list, int(r), 3));
+        }
+        return shown;
+    };
+    auto marks = [&] {
+        std::vector<std::wstring> wide;
+        for (const std::string& mark : schemetable::marks(sheet))
+            wide.push_back(widen(mark));
+        return wide;
+    };
+    std::vector<std::wstring> shown = marksShown();
+    EXPECT_EQ(shown, marks());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), L"▶ 当前：42 岁，计 -6 分"), 1);
+
+    run({Op::Replace, "年龄", L"46"});
+    pump();
+    shown = marksShown();
+    EXPECT_EQ(shown, marks());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), L"▶ 当前：46 岁，计 -20 分"), 1);
+
+    SetForegroundWindow(scheme.hwnd());
+    SetFocus(list);
+    press({VK_CONTROL, VK_SHIFT, 'C'});
+    EXPECT_EQ(clipboardText(), withCrLf(schemetable::plainText(sheet)));
+
+    // Closed, then opened again from the main window's menu, its third item.
+    SendMessageW(scheme.hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(scheme.hwnd()));
+    SetForegroundWindow(window.hwnd());
+    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_RETURN, 0);
+    RECT box{};
+    GetWindowRect(item("年龄得分"), &box);
+    SendMessageW(item("年龄得分"), WM_CONTEXTMENU, WPARAM(item("年龄得分")),
+                 MAKELPARAM(box.left + 2, box.top + 2));
+    EXPECT_TRUE(IsWindowVisible(scheme.hwnd()));
+    EXPECT_EQ(window.schemeWindow(), &scheme);
 }
 
 TEST(Launcher, FailedStartShowsTheAddressToCopy) {

@@ -9,8 +9,10 @@
 #ifndef Q_MOC_RUN // moc cannot read the Chinese names in the sheet's headers
 #include "present/compose.h"
 #include "present/timeline.h"
+#include "present/schemetable.h"
 #include "scoring/scoresheet.h"
 #endif
+#include "window/schemewindow.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
+#include <QTableView>
 #include <QToolTip>
 #include <QtTest>
 
@@ -76,6 +79,7 @@ class MainWindowTest : public QObject {
     void announcements();
     void explanations();
     void pathWindow();
+    void schemeTable();
     void geometry_data();
     void geometry();
     void fonts_data();
@@ -671,7 +675,7 @@ void MainWindowTest::explanations() {
 void MainWindowTest::pathWindow() {
     showActive();
     const QList<QAction*> commands = m_window->actions();
-    QCOMPARE(commands.size(), 2);
+    QCOMPARE(commands.size(), 3);
     QCOMPARE(commands[1]->text(), QString::fromUtf8(kPathTitle.data()));
     QCOMPARE(commands[1]->shortcut(), QKeySequence(Qt::Key_F2));
 
@@ -701,6 +705,59 @@ void MainWindowTest::pathWindow() {
         QCOMPARE(utf8(table->item(i, 0)->text()), row.month);
         QCOMPARE(utf8(table->item(i, 1)->text()), row.total);
         QCOMPARE(utf8(table->item(i, 2)->text()), row.why);
+    }
+}
+
+// F3 and the menu's item after the copy open 评分标准: the scheme's cells under their
+// headers, as a screen reader gets them, the user's rows marked as they change, and the
+// window's copy keys put the table on the clipboard.
+void MainWindowTest::schemeTable() {
+    showActive();
+    QStringList menu;
+    for (QAction* action : m_window->actions())
+        menu << action->text();
+    QVERIFY(menu.indexOf("评分标准") > menu.indexOf("复制评分明细"));
+    QVERIFY(menu.indexOf("复制评分明细") >= 0);
+
+    QTest::keyClick(control<QLineEdit>("年龄"), Qt::Key_F3);
+    auto* window = m_window->findChild<SchemeWindow*>("评分标准");
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), "评分标准");
+    QTableView* table = window->table();
+    QCOMPARE(table->model()->rowCount(), int(schemetable::rows().size()));
+
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(table);
+    QVERIFY(a11y && a11y->tableInterface());
+    QCOMPARE(a11y->role(), QAccessible::Table);
+    QAccessibleInterface* cell = a11y->tableInterface()->cellAt(1, 2);
+    QVERIFY(cell && cell->tableCellInterface());
+    const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(header.size(), 1);
+    const QString headerName = header.front()->text(QAccessible::Name);
+    // Qt hands out header cells it keeps nowhere: registered, they can be deleted.
+    for (QAccessibleInterface* made : header)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
+    QCOMPARE(headerName, "得分");
+    QCOMPARE(utf8(cell->text(QAccessible::Name)), schemetable::rows()[1].cells[2]);
+
+    auto marksShown = [&] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            shown.push_back(utf8(table->model()->index(row, 3).data().toString()));
+        return shown;
+    };
+    replaceText(control<QLineEdit>("年龄"), "42");
+    QTRY_COMPARE(marksShown(), schemetable::marks(*m_sheet));
+    const std::vector<std::string> shown = marksShown();
+    QCOMPARE(std::count_if(shown.begin(), shown.end(),
+                           [](const std::string& m) { return m.find("▶ 当前：42 岁") == 0; }),
+             1);
+
+    for (Qt::KeyboardModifiers keys :
+         {Qt::ControlModifier | Qt::ShiftModifier, Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(table, Qt::Key_C, keys);
+        QCOMPARE(utf8(QGuiApplication::clipboard()->text()), schemetable::plainText(*m_sheet));
     }
 }
 
