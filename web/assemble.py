@@ -206,6 +206,9 @@ def element(f, c, pictures):
                           for i, item in enumerate(c["items"]))
         return "<select%s>%s</select>" % (attributes(a), options)
     if kind == "Button":
+        # A command that rewrites the form waits for the module: until it binds the screen
+        # could not show what the click did (web/early.js says so at a click).
+        a.append(("aria-disabled", "true" if c["rewrites"] else None))
         return '<button type="button"%s>%s</button>' % (attributes(a), text)
     if kind == "CheckBox":
         # The native box and its caption in one label at the rectangle, opaque so that
@@ -438,7 +441,9 @@ def main():
     # the sentence shown when they cannot come.
     with open(args.early, encoding="utf-8") as f:
         loader = f.read().replace("@MODULE@", json.dumps(MODULE_FILE)).replace(
-            "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace("@WAIT@", str(MODULE_WAIT_MS))
+            "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace(
+            "@WAIT@", str(MODULE_WAIT_MS)).replace(
+            "@STILL_LOADING@", json.dumps(form.form["stillLoading"], ensure_ascii=False))
     if "</" in loader or "@" in loader:
         raise SystemExit("assemble.py: web/early.js cannot be written inline")
     # Inline it is fetched and parsed before the first paint: its comments and indentation

@@ -138,6 +138,7 @@ std::string formJson() {
                       ",\"retry\":" + quoted(form::kRetry) + ",\"phoneRed\":\"" +
                       rgb(form::kPhoneRed) + "\"" +
                       ",\"telephone\":" + quoted(form::telephoneNumber());
+    out += ",\"stillLoading\":" + quoted(form::kStillLoading);
     namespace qr = form::qrcode;
     out += ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +
            ",\"client\":" + rect(0, 0, qr::kClientWidth, qr::kClientHeight) +
@@ -166,7 +167,8 @@ std::string formJson() {
                ",\"describes\":" + quoted(c.describes) + ",\"says\":" + quoted(c.says) +
                ",\"field\":" + std::to_string(field ? index(*field) : -1) +
                ",\"filtered\":" + boolean(field && isFilteredBox(*field)) +
-               ",\"action\":" + boolean(action != form::Action::None) + ",\"items\":[";
+               ",\"action\":" + boolean(action != form::Action::None) +
+               ",\"rewrites\":" + boolean(form::changesSheet(action)) + ",\"items\":[";
         bool firstItem = true;
         for (std::string_view item :
              field ? listItems(*field) : std::span<const std::string_view>{}) {

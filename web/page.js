@@ -236,12 +236,9 @@ function bind(core) {
 
     // ---- F1, the copy, the menu ----
 
-    const explanation = document.createElement('div');
-    explanation.id = 'explanation';
-    explanation.setAttribute('role', 'tooltip');
-    explanation.hidden = true;
+    // In the markup: web/early.js shows it too, before the module.
+    const explanation = document.getElementById('explanation');
     const main = document.querySelector('main');
-    main.append(explanation);
     const hideExplanation = () => {
         explanation.hidden = true;
     };
@@ -456,16 +453,21 @@ function bind(core) {
     // pasted, dropped or deleted text as it is, picks, the check box, clicks and the kept keys.
     // True when the sheet may have changed.
     function replay(log) {
-        // For each box edited: its text as the user saw it, and which of its characters
-        // (UTF-16 codes) the filter kept.
-        const seen = new Map();
+        // For each box edited, its characters (UTF-16 codes) in order: each shown to the user
+        // or not, kept by the filter or not. A typed character the filter refuses is shown,
+        // not kept; what such a key replaced is kept, not shown, as a live box still holds it
+        // (selected, so that the next edit there replaces it).
+        const boxesSeen = new Map();
+        const shownOf = (chars) => chars.filter((ch) => ch.shown).map((ch) => ch.code).join('');
+        const keptOf = (chars) => chars.filter((ch) => ch.kept).map((ch) => ch.code).join('');
         let changed = false;
         for (const entry of log) {
             const c = form.controls.find((o) => o.name === entry.id);
             const element = document.getElementById(entry.id);
             if (entry.kind === 'edit' && c) {
-                const [before, kept] = seen.get(c) ||
-                    [element.defaultValue, Array(element.defaultValue.length).fill(true)];
+                const chars = boxesSeen.get(c) ||
+                    element.defaultValue.split('').map((code) => ({code, shown: true, kept: true}));
+                const before = shownOf(chars);
                 const after = entry.value;
                 let start = 0;
                 while (start < before.length && start < after.length && before[start] === after[start])
@@ -475,14 +477,27 @@ function bind(core) {
                        before[before.length - 1 - end] === after[after.length - 1 - end])
                     ++end;
                 const inserted = after.slice(start, after.length - end);
-                const takes = entry.type !== 'insertText' || accepts(c, inserted);
-                const now = [...kept.slice(0, start), ...Array(inserted.length).fill(takes),
-                    ...kept.slice(before.length - end)];
-                seen.set(c, [after, now]);
+                // The stretch the edit replaced, hidden characters within it included.
+                const shownAt = chars.flatMap((ch, i) => ch.shown ? [i] : []);
+                const from = start === 0 ? 0 : shownAt[start - 1] + 1;
+                const to = end === 0 ? chars.length : shownAt[before.length - end];
+                const refused = entry.type === 'insertText' && !accepts(c, inserted);
+                const replaced = refused ? chars.slice(from, to).map((ch) => ({...ch, shown: false}))
+                    : [];
+                const now = [...chars.slice(0, from), ...replaced,
+                    ...inserted.split('').map((code) => ({code, shown: true, kept: !refused})),
+                    ...chars.slice(to)];
+                boxesSeen.set(c, now);
                 // A box the sheet has disabled by then takes nothing, as it would have.
                 if (!json(core._pelmora_state()).enabled[c.field])
                     continue;
-                edit(c, after.split('').filter((_, i) => now[i]).join(''));
+                // Written as live keys write: only a change of the kept characters, so never
+                // at a refused key; a paste or a drop is written whole whatever it held.
+                const written = keptOf(now);
+                if (written === keptOf(chars) && entry.type !== 'insertFromPaste' &&
+                    entry.type !== 'insertFromDrop')
+                    continue;
+                edit(c, written);
                 changed = true;
             } else if (entry.kind === 'pick' && c) {
                 heard(core._pelmora_pick(c.index, entry.index));
@@ -512,11 +527,14 @@ function bind(core) {
     // (1) The inputs a link carries.
     const linked = openLink();
     // (2)
-    const acted = replay(early.take());
+    const log = early.take();
+    const acted = replay(log);
     replaying = false;
     // (3) The sheet at its start (nothing done, no link) is what the page shows from its build
-    // (web/early.js): nothing to do then while the page is loading.
-    if (linked || acted)
+    // (web/early.js): nothing to do then while the page is loading. After edits that wrote
+    // nothing (a refused key) the boxes still show what the user typed: shown as the sheet
+    // has them, with nothing said, since nothing changed.
+    if (linked || log.length)
         refresh();
     if (linked)
         saidAfterLink(linked);
