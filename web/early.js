@@ -146,6 +146,13 @@ const early = {
     };
     const load = () => {
         const which = ++attempt;
+        // Over http(s) the module's .wasm is fetched beside its script, not after it, and
+        // compiled as it comes.
+        if (location.protocol !== 'file:') {
+            const module = document.createElement('link');
+            Object.assign(module, {rel: 'preload', href: @HTTP_WASM@, as: 'fetch', crossOrigin: 'anonymous'});
+            document.head.append(module);
+        }
         for (const src of [location.protocol === 'file:' ? @MODULE@ : @HTTP_MODULE@, 'page.js']) {
             const script = document.createElement('script');
             script.src = src;
@@ -161,8 +168,8 @@ const early = {
     early.failed = () => fail(attempt);
 
     // The scripts are asked for once the form is painted (its first contentful paint, as the
-    // browser times it): before, they would share a slow link with the page and the font,
-    // which the first paint needs more. A tab opened in the background asks for them when it
+    // browser times it): before, they would share a slow link with the page and the first
+    // screen's picture (asked for first, from the head), which the first screen needs more. A tab opened in the background asks for them when it
     // is first shown; a browser that times no paint, at once; and should the paint never be
     // reported, three seconds on.
     let asked = false;

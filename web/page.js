@@ -87,6 +87,25 @@ function bind(core) {
         viewport.addEventListener('scroll', follow);
     }
 
+    // ---- What the first screen does not need: after the bind, in slices ----
+
+    // Each task a slice of well under 50 ms on a slow phone, one per idle period of the page
+    // (or, where the browser keeps no idle time, a timer), at the latest a second on: no task
+    // long enough to hold up a tap follows the bind. A section further down computes its
+    // contents here, or when it first comes near the screen.
+    const slices = [];
+    const whenIdle = window.requestIdleCallback || ((run) => setTimeout(run, 1));
+    const nextSlice = () => whenIdle(() => {
+        slices.shift()();
+        if (slices.length)
+            nextSlice();
+    }, {timeout: 1000});
+    function later(task) {
+        slices.push(task);
+        if (slices.length === 1)
+            nextSlice();
+    }
+
     // ---- The sheet's state, and what is heard ----
 
     const fields = form.controls.filter((c) => c.field >= 0);
@@ -543,10 +562,10 @@ function bind(core) {
     // The form's first stop has the focus, unless the user put it somewhere already.
     if (!early.focused)
         elements.get(form.firstFocus).focus();
+    // Over http(s) a worker keeps the page's own files for a visit without a network (nothing
+    // typed: see web/serviceworker.js), once the page works: its fetch of every file would
+    // share a slow link with the module. Opened from disk there is none; where it fails to
+    // register or install, the page goes on from the network.
+    if (location.protocol.startsWith('http') && 'serviceWorker' in navigator)
+        later(() => navigator.serviceWorker.register('serviceworker.js').catch(() => {}));
 }
-
-// Over http(s) a worker keeps the page's own files for a visit without a network (nothing
-// typed: see web/serviceworker.js). Opened from disk there is none; where it fails to
-// register or install, the page goes on from the network.
-if (location.protocol.startsWith('http') && 'serviceWorker' in navigator)
-    navigator.serviceWorker.register('serviceworker.js').catch(() => {});

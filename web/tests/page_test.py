@@ -1027,10 +1027,11 @@ FIRST_PAINT = """[[...document.querySelectorAll('#form select')].map(e => e.sele
 
 
 def check_painted_first(browser, form, url, server, checks):
-    """Before a script or the font has arrived (scripts held back by the server, the font
-    blocked), the form is there at its rectangles with its start texts and picks; on a phone,
-    in the phone's own faces, and nothing moves when the module binds."""
-    server.hold(SCRIPTS)
+    """Before a script, a picture or the font has arrived (scripts and pictures held back by
+    the server, the font blocked), the form is there at its rectangles with its start texts
+    and picks; on a phone, in the phone's own faces, and nothing moves when the pictures come
+    and the module binds."""
+    server.hold(SCRIPTS + [c["text"] for c in form["controls"] if c["kind"] == "Picture"])
     browser.call("Network.setBlockedURLs", urls=["*.woff2"])
     lists = [-1] * sum(c["kind"] == "List" for c in form["controls"])
     try:
@@ -1056,7 +1057,8 @@ def check_painted_first(browser, form, url, server, checks):
         moved = {name: [rect, after.get(name)] for name, rect in before.items()
                  if after.get(name) is None or
                  any(abs(a - b) > 0.5 for a, b in zip(rect, after[name]))}
-        checks.check("phone: nothing moves when the module binds", {}, moved)
+        checks.check("phone: nothing moves when the pictures come and the module binds", {},
+                     moved)
     finally:
         server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
