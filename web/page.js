@@ -10,10 +10,12 @@
 // asked for again after a failure (the retry of web/early.js): the module binds once,
 // whichever copy comes first.
 if (typeof createPelmora === 'function') {
-    Promise.resolve(createPelmora()).then((core) => {
+    // The bind in a task of its own, after the module's instantiation: two short tasks rather
+    // than one long one. Until it claims, what the user does is still logged.
+    Promise.resolve(createPelmora()).then((core) => setTimeout(() => {
         if (early.claim())
             bind(core);
-    }, () => early.failed());
+    }), () => early.failed());
 }
 
 function bind(core) {
