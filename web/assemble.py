@@ -485,6 +485,7 @@ def main():
         loader = f.read().replace("@MODULE@", json.dumps(MODULE_FILE)).replace(
             "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace(
             "@HTTP_WASM@", json.dumps(HTTP_WASM_FILE)).replace(
+            "@PHONE_QUERY@", json.dumps(PHONE_QUERY)).replace(
 
             "@WAIT@", str(MODULE_WAIT_MS)).replace(
             "@STILL_LOADING@", json.dumps(form.form["stillLoading"], ensure_ascii=False))

@@ -50,7 +50,9 @@ const early = {
     }
     for (const box of document.querySelectorAll('#form input[type="checkbox"]'))
         box.checked = box.defaultChecked;
-    const phone = getComputedStyle(html).getPropertyValue('--bar-height') !== '';
+    // The media query itself, not the style it sets: reading a computed style here would lay
+    // out the page's style inside this script, before the first paint.
+    const phone = matchMedia(@PHONE_QUERY@).matches;
     document.getElementById('desktopLayout').setAttribute('aria-pressed', String(!phone));
     document.getElementById('phoneLayout').setAttribute('aria-pressed', String(phone));
 

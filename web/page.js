@@ -10,15 +10,19 @@
 // asked for again after a failure (the retry of web/early.js): the module binds once,
 // whichever copy comes first.
 if (typeof createPelmora === 'function') {
-    // The bind in a task of its own, after the module's instantiation: two short tasks rather
-    // than one long one. Until it claims, what the user does is still logged.
-    Promise.resolve(createPelmora()).then((core) => setTimeout(() => {
-        if (early.claim())
-            bind(core);
-    }), () => early.failed());
+    // The bind in a task of its own, after the module's instantiation and the form's table
+    // read from it: two short tasks rather than one long one. Until it claims, what the user
+    // does is still logged.
+    Promise.resolve(createPelmora()).then((core) => {
+        const form = JSON.parse(core.UTF8ToString(core._pelmora_form()));
+        setTimeout(() => {
+            if (early.claim())
+                bind(core, form);
+        });
+    }, () => early.failed());
 }
 
-function bind(core) {
+function bind(core, form) {
     const text = (pointer) => core.UTF8ToString(pointer);
     const json = (pointer) => JSON.parse(core.UTF8ToString(pointer));
     const withText = (value, call) => {
@@ -32,7 +36,6 @@ function bind(core) {
         }
     };
 
-    const form = json(core._pelmora_form());
     const room = document.getElementById('room');
     const root = document.getElementById('form');
     const announcer = document.getElementById('announcer');
