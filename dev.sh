@@ -167,8 +167,9 @@ windows_build_and_test() {
 
 # Builds the page (web preset), checks its size, and drives it in headless Chromium against
 # what the native helper of the core build computes; then prints its load and key times,
-# and Lighthouse's figures of its first load on a phone (printed, never a gate: a slow or
-# odd machine gets a warning, not a failure).
+# and Lighthouse's figures of its first load on a phone, judged against a copy of its
+# markup without scripts measured in the same runs (a machine where Lighthouse cannot run
+# at all gets a warning, not a failure).
 web_build_and_test() {
     log "web: build (emscripten)"
     build web

@@ -149,6 +149,10 @@ inline constexpr std::string_view kPhoneLayout = "手机版";
 // failed, or it came too late), and the caption of the button that asks for it again.
 inline constexpr std::string_view kNotLoaded = "计算未能载入，请检查网络后重试。";
 inline constexpr std::string_view kRetry = "重试";
+// What it shows and says at a click on a command that rewrites the form (重置, 统一月,
+// 统一年, 身份证解读) before its calculation has arrived: the click is not kept, for the
+// screen could not show what it did until then, and the user would go on from the old one.
+inline constexpr std::string_view kStillLoading = "计算还在载入，载入后再点。";
 // The contact number, which a phone dials from a tel: link.
 std::string_view telephoneNumber();
 

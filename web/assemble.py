@@ -10,10 +10,11 @@ attribute); a second set of rules, for narrow screens and coarse pointers, puts 
 elements on the lines of a one-column layout.
 
 index.html holds only that markup, the one style sheet and what must run before the module
-(web/early.js, and the few lines that fetch the module early): what a phone on a slow link
-needs for its first paint. Everything else is a file beside it: the bundled font made
-WOFF2 here (swapped in when it arrives; the boxes are fixed, so nothing moves), the
-pictures, the icons, and, run once the form is painted, the WebAssembly module (for a page
+(web/early.js, and the few lines that fetch the first screen's picture and the module
+early): what a phone on a slow link needs for its first paint. Everything else is a file
+beside it: the bundled font made WOFF2 here (swapped in when it arrives; the boxes are
+fixed, so nothing moves), the pictures, the icons, and, run once the form is painted, the
+WebAssembly module (for a page
 opened from disk pelmora.js with the module inside, over http(s) pelmora-http.js and its
 .wasm) and the page's own code (page.js). The manifest and the service worker, which caches exactly those files under a
 key of their contents, make the page an app that opens without a network after one visit
@@ -57,6 +58,27 @@ TAKES_FOCUS = {"TextBox", "List", "Button", "CheckBox"}
 # The phone layout's grid columns: a gutter, caption, value, unit, score, a gutter.
 COLUMN = {"Caption": 2, "Value": 3, "Unit": 4, "Score": 5, "Whole": 2}
 LAST_COLUMN = 6
+
+
+def jpeg_size(path):
+    """A JPEG's width and height in pixels, from its frame header."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = 2
+    while at + 9 < len(data):
+        marker, length = data[at + 1], int.from_bytes(data[at + 2:at + 4], "big")
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            return (int.from_bytes(data[at + 7:at + 9], "big"),
+                    int.from_bytes(data[at + 5:at + 7], "big"))
+        at += 2 + length
+    raise SystemExit("assemble.py: no frame header in %s" % path)
+
+
+def compact(script):
+    """A script without its comment lines and indentation, for a script with no string or
+    comment spanning lines (web/early.js, web/page.js)."""
+    return "\n".join(line.strip() for line in script.splitlines()
+                     if line.strip() and not line.strip().startswith("//")) + "\n"
 
 
 def digest(text):
@@ -207,6 +229,9 @@ def element(f, c, pictures):
                           for i, item in enumerate(c["items"]))
         return "<select%s>%s</select>" % (attributes(a), options)
     if kind == "Button":
+        # A command that rewrites the form waits for the module: until it binds the screen
+        # could not show what the click did (web/early.js says so at a click).
+        a.append(("aria-disabled", "true" if c["rewrites"] else None))
         return '<button type="button"%s>%s</button>' % (attributes(a), text)
     if kind == "CheckBox":
         # The native box and its caption in one label at the rectangle, opaque so that
@@ -220,8 +245,16 @@ def element(f, c, pictures):
         return "<fieldset%s>%s</fieldset>" % (attributes(a), title)
     if kind == "Picture":
         a += [("src", c["text"] if c["text"] in pictures else ""), ("alt", c["says"])]
+        # The first screen's picture (the largest paint of a phone's first screen) is fetched
+        # first, ahead of the module (page.html asks for it from the head); the others when
+        # near the screen: on a phone they are far down, and would share the slow link.
+        a.append(("fetchpriority", "high") if c is first_picture(f) else ("loading", "lazy"))
         return "<img%s>" % attributes(a + [("class", " ".join(classes) or None)])
     return "<div%s></div>" % attributes(a)
+
+
+def first_picture(f):
+    return min((c for c in f.controls if c["kind"] == "Picture"), key=lambda c: c["line"][0])
 
 
 def check_id(c):
@@ -368,7 +401,7 @@ def desktop_style(f):
     return "\n".join(rules)
 
 
-def phone_style(f, prefix):
+def phone_style(f, prefix, pictures):
     """The phone's grid: each control on its line's row, from its cell to the next
     control's; a frame from its title's row down to its last member's. Rows go two to a
     line, so that the verdict's explanation can stand under its frame's title."""
@@ -400,6 +433,12 @@ def phone_style(f, prefix):
     for c in f.controls:
         if c.get("colour"):
             rules.append("%s %s{color:%s}" % (prefix, selector(c["name"]), f.form["phoneRed"]))
+        if c["kind"] == "Picture" and c["text"] in pictures:
+            # At its own size (narrowed to the screen), its box laid out before it arrives:
+            # nothing below moves when it comes.
+            width, height = pictures[c["text"]]
+            rules.append("%s %s{width:%dpx;aspect-ratio:%d/%d}" % (
+                prefix, selector(c["name"]), width, width, height))
         if c["line"][1] == "Hidden":
             rules.append("%s %s{display:none}" % (prefix, selector(c["name"])))
     frame = verdict_frame(f)
@@ -418,11 +457,11 @@ def phone_style(f, prefix):
     return "\n".join(rules)
 
 
-def style(f, page_css, phone_css):
+def style(f, page_css, phone_css, pictures):
     """The desktop's rules, then the phone's twice: under the media query unless the user
     chose the desktop, and wherever the user chose the phone."""
     marker = ":root.phone"
-    phone = phone_css + "\n" + phone_style(f, marker)
+    phone = phone_css + "\n" + phone_style(f, marker, pictures)
     automatic = phone.replace(marker, ":root:not(.desktop)")
     return "%s\n%s\n@media %s {\n%s\n}\n%s\n" % (page_css, desktop_style(f), PHONE_QUERY,
                                                  automatic, phone)
@@ -475,8 +514,8 @@ def main():
         page_css = f.read()
     with open(args.phone, encoding="utf-8") as f:
         phone_css = f.read()
-    pictures = {os.path.basename(p) for p in args.pictures}
-    css = style(form, page_css, phone_css)
+    pictures = {os.path.basename(p): jpeg_size(p) for p in args.pictures}
+    css = style(form, page_css, phone_css, pictures)
     if "</" in css:
         raise SystemExit("assemble.py: '</' would end the style element early")
 
@@ -484,11 +523,17 @@ def main():
     os.makedirs(site, exist_ok=True)
     files = []  # the site's own files, but for the worker, as the page names them
     for source, name in [(args.module, MODULE_FILE), (args.module_http, HTTP_MODULE_FILE),
-                         (os.path.splitext(args.module_http)[0] + ".wasm", HTTP_WASM_FILE),
-                         (args.script, "page.js")] + \
+                         (os.path.splitext(args.module_http)[0] + ".wasm", HTTP_WASM_FILE)] + \
             [(p, os.path.basename(p)) for p in args.icons + args.pictures]:
         shutil.copyfile(source, os.path.join(site, name))
         files.append(name)
+    # page.js shares a phone's slow link with the module: without its comments and
+    # indentation it is 3 kB less compressed.
+    with open(args.script, encoding="utf-8") as f:
+        script = compact(f.read())
+    with open(os.path.join(site, "page.js"), "w", encoding="utf-8") as f:
+        f.write(script)
+    files.append("page.js")
     woff2(args.font, os.path.join(site, FONT_FILE))
     files.append(FONT_FILE)
     with open(os.path.join(site, "manifest.webmanifest"), "w", encoding="utf-8") as f:
@@ -500,25 +545,20 @@ def main():
     # the sentence shown when they cannot come.
     with open(args.early, encoding="utf-8") as f:
         loader = f.read().replace("@MODULE@", json.dumps(MODULE_FILE)).replace(
-            "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace("@WAIT@", str(MODULE_WAIT_MS))
+            "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace(
+            "@HTTP_WASM@", json.dumps(HTTP_WASM_FILE)).replace(
+            "@PHONE_QUERY@", json.dumps(PHONE_QUERY)).replace(
+
+            "@WAIT@", str(MODULE_WAIT_MS)).replace(
+            "@STILL_LOADING@", json.dumps(form.form["stillLoading"], ensure_ascii=False))
     if "</" in loader or "@" in loader:
         raise SystemExit("assemble.py: web/early.js cannot be written inline")
     # Inline it is fetched and parsed before the first paint: its comments and indentation
-    # stay in web/early.js (which has no text spanning lines).
-    loader = "\n".join(line.strip() for line in loader.splitlines()
-                        if line.strip() and not line.strip().startswith("//"))
-    # Over http(s) the module and page.js are fetched from the start, while the page is still
-    # parsed and laid out, when the link is otherwise idle; they run once it is painted. Of
-    # low priority, so that they never come before what the first paint needs.
-    preload = ("if(location.protocol!=='file:')for(const[href,as]of %s){"
-               "const l=document.createElement('link');l.rel='preload';l.href=href;l.as=as;"
-               "l.fetchPriority='low';if(as==='fetch')l.crossOrigin='anonymous';"
-               "document.head.append(l)}"
-               % json.dumps([[HTTP_MODULE_FILE, "script"], [HTTP_WASM_FILE, "fetch"],
-                             ["page.js", "script"]]))
+    # stay in web/early.js.
+    loader = compact(loader)
     policy = "; ".join([
         "default-src 'none'",
-        "script-src 'self' %s %s 'wasm-unsafe-eval'" % (digest(preload), digest(loader)),
+        "script-src 'self' %s 'wasm-unsafe-eval'" % digest(loader),
         "connect-src 'self'",
         "style-src %s" % digest(css),
         "img-src 'self'",
@@ -539,7 +579,8 @@ def main():
                         ("@SHARE@", html.escape(form.form["copyAssessment"])),
                         ("@NOT_LOADED@", html.escape(form.form["notLoaded"])),
                         ("@RETRY@", html.escape(form.form["retry"])),
-                        ("@PRELOAD@", preload), ("@LOADER@", loader), ("@STYLE@", css)]:
+                        ("@PICTURE@", first_picture(form)["text"]),
+                        ("@LOADER@", loader), ("@STYLE@", css)]:
         if page.count(mark) != (2 if mark == "@TITLE@" else 1):
             raise SystemExit("assemble.py: %s is missing from %s, or repeated" % (mark, args.page))
         page = page.replace(mark, value)

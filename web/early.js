@@ -2,8 +2,8 @@
 // module on a slow link. It makes the first paint show what the module will show, keeps
 // what the user does until page.js binds (which replays it through its own paths), asks
 // for the scripts, and shows the form layer's sentence with a retry when they cannot come.
-// It writes no sentence and holds no rule. The assembler writes in the scripts' names
-// and how long to wait for them.
+// It writes no sentence and holds no rule. The assembler writes in the scripts' names, how
+// long to wait for them, and the form layer's sentence for a command clicked too soon.
 'use strict';
 const early = {
     // Each edit, pick, check, click and kept key, in the user's order, until the module binds.
@@ -11,6 +11,8 @@ const early = {
     bound: false,
     // Whether the user put the focus anywhere: then the module leaves it there.
     focused: false,
+    // Whether a command was refused: its sentence, still in sight, goes at the bind.
+    refused: false,
     // Called by page.js with its module, once per page whatever runs it again: true for the
     // first, which binds; the sentence of failure goes then.
     claim() {
@@ -23,6 +25,11 @@ const early = {
         if (trouble.contains(document.activeElement))
             early.focused = false;
         trouble.hidden = true;
+        // The commands that rewrite the form work from now on.
+        for (const command of document.querySelectorAll('#form [aria-disabled="true"]'))
+            command.removeAttribute('aria-disabled');
+        if (early.refused)
+            document.getElementById('explanation').hidden = true;
         return true;
     },
     // The log so far, to replay; nothing more is recorded after the bind.
@@ -43,7 +50,9 @@ const early = {
     }
     for (const box of document.querySelectorAll('#form input[type="checkbox"]'))
         box.checked = box.defaultChecked;
-    const phone = getComputedStyle(html).getPropertyValue('--bar-height') !== '';
+    // The media query itself, not the style it sets: reading a computed style here would lay
+    // out the page's style inside this script, before the first paint.
+    const phone = matchMedia(@PHONE_QUERY@).matches;
     document.getElementById('desktopLayout').setAttribute('aria-pressed', String(!phone));
     document.getElementById('phoneLayout').setAttribute('aria-pressed', String(phone));
 
@@ -73,11 +82,36 @@ const early = {
         else if (control.type === 'checkbox')
             note({kind: 'check', id: control.id, on: control.checked});
     }, true);
+    // A command that rewrites the form (aria-disabled until the bind) is refused, and says
+    // why at the button and in the live region: played at the bind, it would undo what the
+    // user went on to see and leave as it stood, which was never logged.
+    const explanation = document.getElementById('explanation');
+    const announcer = document.getElementById('announcer');
+    const refuse = (command) => {
+        const at = command.getBoundingClientRect();
+        explanation.textContent = @STILL_LOADING@;
+        explanation.hidden = false;
+        const left = Math.min(at.left, html.clientWidth - explanation.offsetWidth);
+        explanation.style.left = Math.max(0, left) + 'px';
+        explanation.style.top = at.bottom + 'px';
+        announcer.replaceChildren(document.createTextNode(explanation.textContent));
+        early.refused = true;
+    };
+    const hide = () => {
+        if (!early.bound)
+            explanation.hidden = true;
+    };
+    document.addEventListener('keydown', hide, true);
+    document.addEventListener('mousedown', hide, true);
     // Buttons, pictures and links of the form, the layout buttons and the share.
     document.addEventListener('click', (event) => {
         const target = event.target instanceof Element &&
             event.target.closest('#form button, #form .clickable, #layouts button');
-        if (target)
+        if (!target || early.bound)
+            return;
+        if (target.getAttribute('aria-disabled') === 'true')
+            refuse(target);
+        else
             note({kind: 'click', id: target.id});
     }, true);
     // F1 and Ctrl+Shift+C, kept from the browser's own meanings for the module's.
@@ -109,12 +143,18 @@ const early = {
             return;
         attempt++; // what this attempt still brings is welcome, but fails no more
         trouble.hidden = false;
-        const announcer = document.getElementById('announcer');
         announcer.replaceChildren(document.createTextNode(document.getElementById('not-loaded')
             .textContent));
     };
     const load = () => {
         const which = ++attempt;
+        // Over http(s) the module's .wasm is fetched beside its script, not after it, and
+        // compiled as it comes.
+        if (location.protocol !== 'file:') {
+            const module = document.createElement('link');
+            Object.assign(module, {rel: 'preload', href: @HTTP_WASM@, as: 'fetch', crossOrigin: 'anonymous'});
+            document.head.append(module);
+        }
         for (const src of [location.protocol === 'file:' ? @MODULE@ : @HTTP_MODULE@, 'page.js']) {
             const script = document.createElement('script');
             script.src = src;
@@ -130,8 +170,8 @@ const early = {
     early.failed = () => fail(attempt);
 
     // The scripts are asked for once the form is painted (its first contentful paint, as the
-    // browser times it): before, they would share a slow link with the page and the font,
-    // which the first paint needs more. A tab opened in the background asks for them when it
+    // browser times it): before, they would share a slow link with the page and the first
+    // screen's picture (asked for first, from the head), which the first screen needs more. A tab opened in the background asks for them when it
     // is first shown; a browser that times no paint, at once; and should the paint never be
     // reported, three seconds on.
     let asked = false;

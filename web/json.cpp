@@ -142,6 +142,7 @@ std::string formJson() {
     out += ",\"path\":{\"title\":" + quoted(kPathTitle) + ",\"columns\":[" +
            quoted(kPathColumns[0]) + "," + quoted(kPathColumns[1]) + "," + quoted(kPathColumns[2]) +
            "]}";
+    out += ",\"stillLoading\":" + quoted(form::kStillLoading);
     namespace qr = form::qrcode;
     out += ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +
            ",\"client\":" + rect(0, 0, qr::kClientWidth, qr::kClientHeight) +
@@ -170,7 +171,8 @@ std::string formJson() {
                ",\"describes\":" + quoted(c.describes) + ",\"says\":" + quoted(c.says) +
                ",\"field\":" + std::to_string(field ? index(*field) : -1) +
                ",\"filtered\":" + boolean(field && isFilteredBox(*field)) +
-               ",\"action\":" + boolean(action != form::Action::None) + ",\"items\":[";
+               ",\"action\":" + boolean(action != form::Action::None) +
+               ",\"rewrites\":" + boolean(form::changesSheet(action)) + ",\"items\":[";
         bool firstItem = true;
         for (std::string_view item :
              field ? listItems(*field) : std::span<const std::string_view>{}) {

@@ -10,13 +10,19 @@
 // asked for again after a failure (the retry of web/early.js): the module binds once,
 // whichever copy comes first.
 if (typeof createPelmora === 'function') {
+    // The bind in a task of its own, after the module's instantiation and the form's table
+    // read from it: two short tasks rather than one long one. Until it claims, what the user
+    // does is still logged.
     Promise.resolve(createPelmora()).then((core) => {
-        if (early.claim())
-            bind(core);
+        const form = JSON.parse(core.UTF8ToString(core._pelmora_form()));
+        setTimeout(() => {
+            if (early.claim())
+                bind(core, form);
+        });
     }, () => early.failed());
 }
 
-function bind(core) {
+function bind(core, form) {
     const text = (pointer) => core.UTF8ToString(pointer);
     const json = (pointer) => JSON.parse(core.UTF8ToString(pointer));
     const withText = (value, call) => {
@@ -30,7 +36,6 @@ function bind(core) {
         }
     };
 
-    const form = json(core._pelmora_form());
     const room = document.getElementById('room');
     const root = document.getElementById('form');
     const announcer = document.getElementById('announcer');
@@ -86,6 +91,25 @@ function bind(core) {
         const follow = () => html.style.setProperty('--viewport-top', px(Math.max(0, viewport.offsetTop)));
         viewport.addEventListener('resize', follow);
         viewport.addEventListener('scroll', follow);
+    }
+
+    // ---- What the first screen does not need: after the bind, in slices ----
+
+    // Each task a slice of well under 50 ms on a slow phone, one per idle period of the page
+    // (or, where the browser keeps no idle time, a timer), at the latest a second on: no task
+    // long enough to hold up a tap follows the bind. A section further down computes its
+    // contents here, or when it first comes near the screen.
+    const slices = [];
+    const whenIdle = window.requestIdleCallback || ((run) => setTimeout(run, 1));
+    const nextSlice = () => whenIdle(() => {
+        slices.shift()();
+        if (slices.length)
+            nextSlice();
+    }, {timeout: 1000});
+    function later(task) {
+        slices.push(task);
+        if (slices.length === 1)
+            nextSlice();
     }
 
     // ---- The sheet's state, and what is heard ----
@@ -333,12 +357,9 @@ function bind(core) {
 
     // ---- F1, the copy, the menu ----
 
-    const explanation = document.createElement('div');
-    explanation.id = 'explanation';
-    explanation.setAttribute('role', 'tooltip');
-    explanation.hidden = true;
+    // In the markup: web/early.js shows it too, before the module.
+    const explanation = document.getElementById('explanation');
     const main = document.querySelector('main');
-    main.append(explanation);
     const hideExplanation = () => {
         explanation.hidden = true;
     };
@@ -573,16 +594,21 @@ function bind(core) {
     // pasted, dropped or deleted text as it is, picks, the check box, clicks and the kept keys.
     // True when the sheet may have changed.
     function replay(log) {
-        // For each box edited: its text as the user saw it, and which of its characters
-        // (UTF-16 codes) the filter kept.
-        const seen = new Map();
+        // For each box edited, its characters (UTF-16 codes) in order: each shown to the user
+        // or not, kept by the filter or not. A typed character the filter refuses is shown,
+        // not kept; what such a key replaced is kept, not shown, as a live box still holds it
+        // (selected, so that the next edit there replaces it).
+        const boxesSeen = new Map();
+        const shownOf = (chars) => chars.filter((ch) => ch.shown).map((ch) => ch.code).join('');
+        const keptOf = (chars) => chars.filter((ch) => ch.kept).map((ch) => ch.code).join('');
         let changed = false;
         for (const entry of log) {
             const c = form.controls.find((o) => o.name === entry.id);
             const element = document.getElementById(entry.id);
             if (entry.kind === 'edit' && c) {
-                const [before, kept] = seen.get(c) ||
-                    [element.defaultValue, Array(element.defaultValue.length).fill(true)];
+                const chars = boxesSeen.get(c) ||
+                    element.defaultValue.split('').map((code) => ({code, shown: true, kept: true}));
+                const before = shownOf(chars);
                 const after = entry.value;
                 let start = 0;
                 while (start < before.length && start < after.length && before[start] === after[start])
@@ -592,14 +618,27 @@ function bind(core) {
                        before[before.length - 1 - end] === after[after.length - 1 - end])
                     ++end;
                 const inserted = after.slice(start, after.length - end);
-                const takes = entry.type !== 'insertText' || accepts(c, inserted);
-                const now = [...kept.slice(0, start), ...Array(inserted.length).fill(takes),
-                    ...kept.slice(before.length - end)];
-                seen.set(c, [after, now]);
+                // The stretch the edit replaced, hidden characters within it included.
+                const shownAt = chars.flatMap((ch, i) => ch.shown ? [i] : []);
+                const from = start === 0 ? 0 : shownAt[start - 1] + 1;
+                const to = end === 0 ? chars.length : shownAt[before.length - end];
+                const refused = entry.type === 'insertText' && !accepts(c, inserted);
+                const replaced = refused ? chars.slice(from, to).map((ch) => ({...ch, shown: false}))
+                    : [];
+                const now = [...chars.slice(0, from), ...replaced,
+                    ...inserted.split('').map((code) => ({code, shown: true, kept: !refused})),
+                    ...chars.slice(to)];
+                boxesSeen.set(c, now);
                 // A box the sheet has disabled by then takes nothing, as it would have.
                 if (!json(core._pelmora_state()).enabled[c.field])
                     continue;
-                edit(c, after.split('').filter((_, i) => now[i]).join(''));
+                // Written as live keys write: only a change of the kept characters, so never
+                // at a refused key; a paste or a drop is written whole whatever it held.
+                const written = keptOf(now);
+                if (written === keptOf(chars) && entry.type !== 'insertFromPaste' &&
+                    entry.type !== 'insertFromDrop')
+                    continue;
+                edit(c, written);
                 changed = true;
             } else if (entry.kind === 'pick' && c) {
                 heard(core._pelmora_pick(c.index, entry.index));
@@ -629,11 +668,14 @@ function bind(core) {
     // (1) The inputs a link carries.
     const linked = openLink();
     // (2)
-    const acted = replay(early.take());
+    const log = early.take();
+    const acted = replay(log);
     replaying = false;
     // (3) The sheet at its start (nothing done, no link) is what the page shows from its build
-    // (web/early.js): nothing to do then while the page is loading.
-    if (linked || acted)
+    // (web/early.js): nothing to do then while the page is loading. After edits that wrote
+    // nothing (a refused key) the boxes still show what the user typed: shown as the sheet
+    // has them, with nothing said, since nothing changed.
+    if (linked || log.length)
         refresh();
     if (linked)
         saidAfterLink(linked);
@@ -642,10 +684,10 @@ function bind(core) {
     // The form's first stop has the focus, unless the user put it somewhere already.
     if (!early.focused)
         elements.get(form.firstFocus).focus();
+    // Over http(s) a worker keeps the page's own files for a visit without a network (nothing
+    // typed: see web/serviceworker.js), once the page works: its fetch of every file would
+    // share a slow link with the module. Opened from disk there is none; where it fails to
+    // register or install, the page goes on from the network.
+    if (location.protocol.startsWith('http') && 'serviceWorker' in navigator)
+        later(() => navigator.serviceWorker.register('serviceworker.js').catch(() => {}));
 }
-
-// Over http(s) a worker keeps the page's own files for a visit without a network (nothing
-// typed: see web/serviceworker.js). Opened from disk there is none; where it fails to
-// register or install, the page goes on from the network.
-if (location.protocol.startsWith('http') && 'serviceWorker' in navigator)
-    navigator.serviceWorker.register('serviceworker.js').catch(() => {});

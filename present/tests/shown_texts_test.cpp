@@ -107,6 +107,7 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(form::kPhoneLayout);
     texts.add(form::kNotLoaded);
     texts.add(form::kRetry);
+    texts.add(form::kStillLoading);
     texts.add(form::qrcode::kTitle);
     texts.add(schemetable::kWhereIsTable);
     texts.add(outbound::kLaunchFailureText);

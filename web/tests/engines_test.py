@@ -474,6 +474,11 @@ def check_early_link(engine, form, site_url, steps_program, checks):
                                 " const e = document.getElementById(n);"
                                 " return e.type === 'checkbox' ? e.checked :"
                                 " e.value ?? e.textContent; })"))
+        # A command that rewrites the form: refused in sight and heard, not kept.
+        s.click("重置")
+        checks.check(engine.name + ": 重置 before the module: unavailable, refused in sight and"
+                     " heard", ["true", form["stillLoading"], form["stillLoading"]],
+                     s.evaluate(page_test.REFUSED % json.dumps("重置")))
     finally:
         SERVER.hold()
     lines = ["open\t年龄\t" + link, "type\t年龄\t45", "check\t公司申办\t1", "result\t年龄"]

@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """Measures the page's first load as a phone on a slow link sees it: Lighthouse's default
 mobile profile (simulated slow 4G, a 4x slower CPU) on the page, and on a static copy of it
-with every <script> element removed (what the markup and style alone paint), each RUNS
-times in turn. Prints, per run and page, the first contentful paint and the performance,
-accessibility and best-practices scores, then the medians and the ratio of the two first
-contentful paints, and judges them: performance at least 98, accessibility and best
-practices 100, the page's first contentful paint within 1.1 times the copy's. A miss is
-measured again, RUNS more times each, and judged on all the runs.
+with every <script> element removed (what the markup and style alone paint), RUNS times
+each, the two in turn. Prints, per run and page, the first and largest contentful paints,
+the total blocking time, the layout shift and the performance, accessibility and
+best-practices scores, then the medians, and judges the page against the copy measured in
+the same runs, so that a machine busy with other work slows both alike:
+  - the page's performance at least the copy's less 2;
+  - its total blocking time at most the copy's plus 50 ms;
+  - its largest and its first contentful paint at most 1.1 times the copy's;
+  - its accessibility and best practices 100.
+A miss is measured again, RUNS more times each, and judged on all the runs: one busy spell
+moves five runs' medians by as much as the margins, a page that is really slower stays so.
 
     /usr/bin/python3 web/tests/lighthouse.py SITE [LIGHTHOUSE]
 
@@ -32,10 +37,18 @@ CATEGORIES = ("performance", "accessibility", "best-practices")
 RUN_SECONDS = 300  # Lighthouse gives up on a load by itself after 45 s; this is for a hang
 SCRIPT = re.compile(r"<script\b[^>]*>.*?</script\s*>\s*", re.S | re.I)
 RUNS = 5  # a single run's performance moves by five points on a busy machine
-# The marks: at least these scores, and the page's first paint at most this many times the
-# static copy's.
-LEAST = {"performance": 98, "accessibility": 100, "best-practices": 100}
+# The marks, all against the copy's medians but the last: the page's performance at most
+# this much below, its blocking time at most this much above, its paints at most this many
+# times as late; its own accessibility and best practices at least these.
+PERFORMANCE_BELOW = 2
+BLOCKING_ABOVE_MS = 50
 PAINT_RATIO = 1.1
+LEAST = {"accessibility": 100, "best-practices": 100}
+# The timings read from each report, by audit, with how they are printed.
+TIMINGS = {"first-contentful-paint": "first paint %.0f ms",
+           "largest-contentful-paint": "largest paint %.0f ms",
+           "total-blocking-time": "blocking %.0f ms",
+           "cumulative-layout-shift": "shift %.3f"}
 
 
 def static_copy(site, folder):
@@ -73,36 +86,51 @@ def lighthouse(program, url, report):
 
 
 def figures(what, report):
-    """Prints the page's line; returns its first contentful paint in ms and its scores, or
-    None."""
+    """Prints the page's line; returns its timings and scores in one dict, or None."""
     error = report.get("runtimeError")
     if error:
         print("   %-12s no figures: %s" % (what, error.get("message") or error.get("code")))
         return None
-    paint = report["audits"]["first-contentful-paint"].get("numericValue")
-    scores = {}
+    out = {name: report["audits"][name].get("numericValue") for name in TIMINGS}
     for name in CATEGORIES:
         score = report["categories"][name]["score"]
-        scores[name] = None if score is None else round(score * 100)
-    print("   %-12s first contentful paint %s, %s" % (
-        what, "-" if paint is None else "%.0f ms" % paint,
-        ", ".join("%s %s" % (k, "-" if v is None else v) for k, v in scores.items())))
-    return None if paint is None or None in scores.values() else (paint, scores)
+        out[name] = None if score is None else round(score * 100)
+    print("   %-12s %s; %s" % (
+        what, ", ".join("-" if out[k] is None else form % out[k] for k, form in TIMINGS.items()),
+        ", ".join("%s %s" % (k, "-" if out[k] is None else out[k]) for k in CATEGORIES)))
+    return None if None in out.values() else out
 
 
 def judge(runs):
     """The medians of the runs of the page and of the copy against the marks: the misses."""
-    page, copy = runs["page"], runs["static copy"]
-    paint = statistics.median(p for p, _ in page)
-    ratio = paint / statistics.median(p for p, _ in copy)
-    scores = {name: statistics.median(s[name] for _, s in page) for name in CATEGORIES}
-    print("   medians of %d: the page's first contentful paint %.0f ms, %.2fx the static copy's;"
-          " %s" % (len(page), paint, ratio, ", ".join("%s %g" % kv for kv in scores.items())))
-    misses = ["%s %g, below %d" % (name, scores[name], least)
-              for name, least in LEAST.items() if scores[name] < least]
-    if ratio > PAINT_RATIO:
+    page, copy = ({name: statistics.median(run[name] for run in runs[what])
+                   for name in list(TIMINGS) + list(CATEGORIES)}
+                  for what in ("page", "static copy"))
+    for what, m in (("page", page), ("static copy", copy)):
+        print("   medians of %d, %-12s %s; %s" % (
+            len(runs[what]), what, ", ".join(form % m[k] for k, form in TIMINGS.items()),
+            ", ".join("%s %g" % (k, m[k]) for k in CATEGORIES)))
+    first = page["first-contentful-paint"] / copy["first-contentful-paint"]
+    largest = page["largest-contentful-paint"] / copy["largest-contentful-paint"]
+    blocking = page["total-blocking-time"] - copy["total-blocking-time"]
+    performance = page["performance"] - copy["performance"]
+    print("   the page against the copy: performance %+g, blocking time %+.0f ms, first paint"
+          " %.2fx, largest paint %.2fx" % (performance, blocking, first, largest))
+    misses = ["%s %g, below %d" % (name, page[name], least)
+              for name, least in LEAST.items() if page[name] < least]
+    if performance < -PERFORMANCE_BELOW:
+        misses.append("performance %g, more than %d below the static copy's %g"
+                      % (page["performance"], PERFORMANCE_BELOW, copy["performance"]))
+    if blocking > BLOCKING_ABOVE_MS:
+        misses.append("total blocking time %.0f ms, more than %d ms over the static copy's"
+                      " %.0f ms" % (page["total-blocking-time"], BLOCKING_ABOVE_MS,
+                                    copy["total-blocking-time"]))
+    if largest > PAINT_RATIO:
+        misses.append("largest contentful paint %.2fx the static copy's, over %.1fx"
+                      % (largest, PAINT_RATIO))
+    if first > PAINT_RATIO:
         misses.append("first contentful paint %.2fx the static copy's, over %.1fx"
-                      % (ratio, PAINT_RATIO))
+                      % (first, PAINT_RATIO))
     return misses
 
 

@@ -1095,10 +1095,11 @@ FIRST_PAINT = """[[...document.querySelectorAll('#form select')].map(e => e.sele
 
 
 def check_painted_first(browser, form, url, server, checks):
-    """Before a script or the font has arrived (scripts held back by the server, the font
-    blocked), the form is there at its rectangles with its start texts and picks; on a phone,
-    in the phone's own faces, and nothing moves when the module binds."""
-    server.hold(SCRIPTS)
+    """Before a script, a picture or the font has arrived (scripts and pictures held back by
+    the server, the font blocked), the form is there at its rectangles with its start texts
+    and picks; on a phone, in the phone's own faces, and nothing moves when the pictures come
+    and the module binds."""
+    server.hold(SCRIPTS + [c["text"] for c in form["controls"] if c["kind"] == "Picture"])
     browser.call("Network.setBlockedURLs", urls=["*.woff2"])
     lists = [-1] * sum(c["kind"] == "List" for c in form["controls"])
     try:
@@ -1124,7 +1125,8 @@ def check_painted_first(browser, form, url, server, checks):
         moved = {name: [rect, after.get(name)] for name, rect in before.items()
                  if after.get(name) is None or
                  any(abs(a - b) > 0.5 for a, b in zip(rect, after[name]))}
-        checks.check("phone: nothing moves when the module binds", {}, moved)
+        checks.check("phone: nothing moves when the pictures come and the module binds", {},
+                     moved)
     finally:
         server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
@@ -1166,13 +1168,13 @@ def phone_text(browser, name, text):
 
 # Steps taken before the scripts arrive: (what the user does, the same steps for web_steps,
 # where the focus ends). On the desktop by real keys only, the browser's own Tab: a refused
-# character, a Backspace, and a unify click between typed months, whose order matters.
+# character, a Backspace, and a unify command between typed months, refused (not kept).
 EARLY = [
     (lambda b: (keys_to(b, "选择学历"), [key(b, "ArrowDown") for _ in range(3)]),
      ["pick\t选择学历\t0", "pick\t选择学历\t1", "pick\t选择学历\t2"]),
     (lambda b: (keys_to(b, "医疗月数"), type_text(b, "12", 0.03)), ["type\t医疗月数\t12"]),
     (lambda b: (keys_to(b, "统一月数"), type_text(b, "24", 0.03), keys_to(b, "统一月"),
-                key(b, " ")), ["type\t统一月数\t24", "click\t统一月"]),
+                key(b, " ")), ["type\t统一月数\t24"]),
     (lambda b: (keys_to(b, "养老月数", back=True), type_text(b, "36", 0.03)),
      ["type\t养老月数\t36"]),
     (lambda b: (keys_to(b, "年龄"), type_text(b, "3x5", 0.03), key(b, "Backspace"),
@@ -1246,6 +1248,52 @@ def check_early_link(browser, form, url, server, steps_program, checks):
                  "a link and steps before the module", focus)
     checks.check("a link and steps before the module: the fragment gone", "",
                  browser.evaluate("location.hash"))
+
+
+REFUSED = """(() => { const e = document.getElementById('explanation'), r = e.getBoundingClientRect();
+    return [document.getElementById(%s).getAttribute('aria-disabled'),
+            !e.hidden && r.top >= 0 && r.bottom <= innerHeight && e.textContent,
+            document.getElementById('announcer').textContent]; })()"""
+
+
+def check_early_refused(browser, form, url, server, steps_program, checks):
+    """Before the module, a key the filter refuses writes nothing, and a command that
+    rewrites the form is refused in sight and heard, and not kept."""
+    def natively(lines):
+        out = subprocess.run([steps_program], input="\n".join(lines + ["result\t年龄"]) + "\n",
+                             capture_output=True, text=True, check=True).stdout.splitlines()
+        return expected_view(form, json.loads(out[-1])["state"])
+
+    server.hold(SCRIPTS)
+    try:
+        navigate(browser, url)
+        keys_to(browser, "年龄")
+        type_text(browser, "X", 0.03)
+    finally:
+        server.hold()
+    browser.wait_for(BOUND)
+    seen = browser.evaluate(SHOWN % json.dumps(form))
+    checks.check("a refused X in 年龄 before the module: every field as at the start",
+                 natively([]), {k: seen[k] for k in ("texts", "picked", "enabled", "checked")})
+
+    server.hold(SCRIPTS)
+    try:
+        navigate(browser, url)
+        keys_to(browser, "医疗月数")
+        type_text(browser, "12", 0.03)
+        click(browser, "重置")
+        checks.check("重置 before the module: unavailable, refused in sight and heard",
+                     ["true", form["stillLoading"], form["stillLoading"]],
+                     browser.evaluate(REFUSED % json.dumps("重置")))
+        keys_to(browser, "养老月数")
+        type_text(browser, "36", 0.03)
+        focus = browser.evaluate("document.activeElement.id")
+    finally:
+        server.hold()
+    expect_bound(browser, form, steps_program, ["type\t医疗月数\t12", "type\t养老月数\t36"],
+                 checks, "重置 refused before the module", focus)
+    checks.check("重置 after the bind: available, the refusal gone", [None, False],
+                 browser.evaluate(REFUSED % json.dumps("重置"))[:2])
 
 
 def check_failure(browser, form, url, server, steps_program, checks, wait):
@@ -1539,6 +1587,7 @@ def main():
         browser.call("Network.setBypassServiceWorker", bypass=True)
         check_early(browser, form, url, server, steps_program, checks, phone=False)
         check_early_link(browser, form, url, server, steps_program, checks)
+        check_early_refused(browser, form, url, server, steps_program, checks)
         check_failure(browser, form, url, server, steps_program, checks, MODULE_WAIT_MS / 1000)
         as_phone(browser)
         check_early(browser, form, url, server, steps_program, checks, phone=True)
