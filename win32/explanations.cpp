@@ -15,7 +15,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace pelmora::win32 {
 
@@ -37,17 +36,6 @@ constexpr UINT kCopyCommand = 1;
 constexpr UINT kPathCommand = 2;
 constexpr UINT kSchemeCommand = 3;
 constexpr UINT kMenuCommands[] = {kCopyCommand, kPathCommand, kSchemeCommand};
-
-// Windows' plain text ends its lines with "\r\n".
-std::wstring windowsLines(std::wstring_view text) {
-    std::wstring lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r'))
-            lines += L'\r';
-        lines += text[i];
-    }
-    return lines;
-}
 
 bool hasTooltip(Field field) {
     return fieldKind(field) == FieldKind::Label || fieldKind(field) == FieldKind::Button;
@@ -214,7 +202,8 @@ void MainWindow::showContextMenu(LPARAM at) {
 // The menu's item, as wide as its caption in the form's font and a check mark's room on
 // either side.
 bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || std::find(std::begin(kMenuCommands), std::end(kMenuCommands), item.itemID) == std::end(kMenuCommands))
+    if (item.CtlType != ODT_MENU || std::find(std::begin(kMenuCommands), std::end(kMenuCommands),
+                                              item.itemID) == std::end(kMenuCommands))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     HDC dc = GetDC(m_window);
@@ -231,7 +220,8 @@ bool MainWindow::measureMenuItem(MEASUREITEMSTRUCT& item) const {
 }
 
 bool MainWindow::drawMenuItem(const DRAWITEMSTRUCT& item) const {
-    if (item.CtlType != ODT_MENU || std::find(std::begin(kMenuCommands), std::end(kMenuCommands), item.itemID) == std::end(kMenuCommands))
+    if (item.CtlType != ODT_MENU || std::find(std::begin(kMenuCommands), std::end(kMenuCommands),
+                                              item.itemID) == std::end(kMenuCommands))
         return false;
     const auto* named = reinterpret_cast<const MSAAMENUINFO*>(item.itemData);
     const bool selected = item.itemState & ODS_SELECTED;
@@ -254,21 +244,7 @@ void MainWindow::openPath() {
 }
 
 void MainWindow::copyAssessment() {
-    const std::wstring text = windowsLines(widen(assessmentText(m_sheet, today())));
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!data)
-        return;
-    std::memcpy(GlobalLock(data), text.c_str(), bytes);
-    GlobalUnlock(data);
-    if (!OpenClipboard(m_window)) {
-        GlobalFree(data);
-        return;
-    }
-    EmptyClipboard();
-    if (!SetClipboardData(CF_UNICODETEXT, data))
-        GlobalFree(data); // else the clipboard owns it
-    CloseClipboard();
+    copyText(m_window, assessmentText(m_sheet, today()));
 }
 
 // F1 is heard through the same live region as every action.

@@ -8,7 +8,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace pelmora::win32 {
@@ -28,17 +27,6 @@ void setCell(HWND list, int row, int column, const std::string& text) {
     item.iSubItem = column;
     item.pszText = wide.data();
     SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
-}
-
-// Windows' plain text ends its lines with "\r\n".
-std::wstring windowsLines(const std::wstring& text) {
-    std::wstring lines;
-    for (wchar_t c : text) {
-        if (c == L'\n')
-            lines += L'\r';
-        lines += c;
-    }
-    return lines;
 }
 
 } // namespace
@@ -166,21 +154,7 @@ void SchemeWindow::open() {
 }
 
 void SchemeWindow::copyTable() {
-    const std::wstring text = windowsLines(widen(schemetable::plainText(m_sheet)));
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!data)
-        return;
-    std::memcpy(GlobalLock(data), text.c_str(), bytes);
-    GlobalUnlock(data);
-    if (!OpenClipboard(m_window)) {
-        GlobalFree(data);
-        return;
-    }
-    EmptyClipboard();
-    if (!SetClipboardData(CF_UNICODETEXT, data))
-        GlobalFree(data); // else the clipboard owns it
-    CloseClipboard();
+    copyText(m_window, schemetable::plainText(m_sheet));
 }
 
 LRESULT SchemeWindow::customDraw(NMLVCUSTOMDRAW& draw) const {

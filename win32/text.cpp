@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <cstring>
+
 namespace pelmora::win32 {
 
 std::wstring widen(std::string_view utf8) {
@@ -26,6 +28,31 @@ std::wstring windowText(HWND window) {
     std::wstring text(std::size_t(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(std::size_t(GetWindowTextW(window, text.data(), int(text.size()))));
     return text;
+}
+
+bool copyText(HWND owner, std::string_view utf8) {
+    std::wstring text;
+    for (wchar_t c : widen(utf8)) {
+        if (c == L'\n' && (text.empty() || text.back() != L'\r'))
+            text += L'\r';
+        text += c;
+    }
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!data)
+        return false;
+    std::memcpy(GlobalLock(data), text.c_str(), bytes);
+    GlobalUnlock(data);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(data);
+        return false;
+    }
+    EmptyClipboard();
+    const bool copied = SetClipboardData(CF_UNICODETEXT, data);
+    if (!copied)
+        GlobalFree(data); // else the clipboard owns it
+    CloseClipboard();
+    return copied;
 }
 
 } // namespace pelmora::win32

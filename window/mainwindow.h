@@ -72,7 +72,7 @@ class MainWindow final : public QWidget {
     std::vector<QWidget*> m_fields;   // by Field
     Announcer* m_announcer = nullptr; // tells a screen reader what an action changed
     bool m_iconSet = false;
-    TimeWindow* m_timeWindow = nullptr; // made when first opened
+    TimeWindow* m_timeWindow = nullptr;     // made when first opened
     SchemeWindow* m_schemeWindow = nullptr; // made on first use
 };
 

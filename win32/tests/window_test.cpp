@@ -120,6 +120,17 @@ class Window : public ::testing::Test {
         return found;
     }
 
+    // The window's menu opened on a control, its item at place (from 1) picked by keys.
+    void pickFromMenu(HWND control, int place) {
+        for (int i = 0; i < place; ++i)
+            PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(window.hwnd(), WM_KEYDOWN, VK_RETURN, 0);
+        RECT box{};
+        GetWindowRect(control, &box);
+        SendMessageW(control, WM_CONTEXTMENU, WPARAM(control),
+                     MAKELPARAM(box.left + 2, box.top + 2));
+    }
+
     void typeChars(HWND edit, std::wstring_view text, UINT message = WM_CHAR) {
         for (wchar_t c : text)
             SendMessageW(edit, message, c, 1);
@@ -749,12 +760,7 @@ TEST_F(Window, CopiesTheAssessment) {
             return CallNextHookEx(nullptr, code, w, l);
         },
         nullptr, GetCurrentThreadId());
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_RETURN, 0);
-    RECT box{};
-    GetWindowRect(item("年龄得分"), &box);
-    SendMessageW(item("年龄得分"), WM_CONTEXTMENU, WPARAM(item("年龄得分")),
-                 MAKELPARAM(box.left + 2, box.top + 2));
+    pickFromMenu(item("年龄得分"), 1);
     UnhookWindowsHookEx(hook);
     const std::wstring copy = widen(form::kCopyAssessment);
     EXPECT_EQ(caption, L"3 " + copy + L" " + copy);
@@ -795,13 +801,7 @@ TEST_F(Window, F2OpensThePathWindow) {
     // Closed, then opened from the menu's second item.
     SendMessageW(opened->hwnd(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(opened->hwnd()));
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_RETURN, 0);
-    RECT box{};
-    GetWindowRect(item("合计得分"), &box);
-    SendMessageW(item("合计得分"), WM_CONTEXTMENU, WPARAM(item("合计得分")),
-                 MAKELPARAM(box.left + 2, box.top + 2));
+    pickFromMenu(item("合计得分"), 2);
     EXPECT_TRUE(IsWindowVisible(opened->hwnd()));
     EXPECT_EQ(window.timeWindow(), opened);
 }
@@ -878,14 +878,7 @@ TEST_F(Window, SchemeTableByF3AndTheMenu) {
     SendMessageW(scheme.hwnd(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(scheme.hwnd()));
     SetForegroundWindow(window.hwnd());
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(window.hwnd(), WM_KEYDOWN, VK_RETURN, 0);
-    RECT box{};
-    GetWindowRect(item("年龄得分"), &box);
-    SendMessageW(item("年龄得分"), WM_CONTEXTMENU, WPARAM(item("年龄得分")),
-                 MAKELPARAM(box.left + 2, box.top + 2));
+    pickFromMenu(item("年龄得分"), 3);
     EXPECT_TRUE(IsWindowVisible(scheme.hwnd()));
     EXPECT_EQ(window.schemeWindow(), &scheme);
 }

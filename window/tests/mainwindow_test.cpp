@@ -8,8 +8,8 @@
 #include "window/mainwindow.h"
 #ifndef Q_MOC_RUN // moc cannot read the Chinese names in the sheet's headers
 #include "present/compose.h"
-#include "present/timeline.h"
 #include "present/schemetable.h"
+#include "present/timeline.h"
 #include "scoring/scoresheet.h"
 #endif
 #include "window/schemewindow.h"
@@ -24,8 +24,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
-#include <QTableWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolTip>
 #include <QtTest>
 
