@@ -142,7 +142,7 @@ function bind(core, form) {
                     element.textContent = value;
             }
         }
-        markScheme();
+        queueMarks();
         // A phone has no hover: there the verdict's explanation stands under the result's
         // title.
         const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
@@ -233,7 +233,16 @@ function bind(core, form) {
 
     const scheme = document.getElementById('scheme');
     const schemeRows = scheme ? [...scheme.querySelectorAll('tbody tr')] : [];
+    // After the frame that shows the action: a table's layout would slow every key.
+    let marksQueued = false;
+    function queueMarks() {
+        if (marksQueued)
+            return;
+        marksQueued = true;
+        requestAnimationFrame(() => setTimeout(markScheme, 0));
+    }
     function markScheme() {
+        marksQueued = false;
         if (!scheme)
             return;
         const marks = text(core._pelmora_scheme_marks()).split('\n');

@@ -381,8 +381,14 @@ def check_scheme(browser, steps_program, played, checks, mode):
     """The table's text, and its marks as the sheet after the played steps gives them."""
     out = subprocess.run([steps_program], input="\n".join(played + ["scheme\t合计得分"]) + "\n",
                          capture_output=True, text=True, check=True).stdout.splitlines()
-    checks.check(mode + "the scheme's table and its marks", json.loads(out[-1])["said"],
-                 browser.evaluate(SCHEME_TEXT))
+    expected = json.loads(out[-1])["said"]
+    # The marks are set after the frame that shows the last action.
+    deadline = time.monotonic() + 2
+    seen = browser.evaluate(SCHEME_TEXT)
+    while seen != expected and time.monotonic() < deadline:
+        time.sleep(0.05)
+        seen = browser.evaluate(SCHEME_TEXT)
+    checks.check(mode + "the scheme's table and its marks", expected, seen)
 
 
 def run_scenario(browser, form, steps_program, checks, phone=False):
