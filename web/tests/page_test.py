@@ -1500,8 +1500,8 @@ def measure_phone_profile(browser, url, runs):
 
 def screenshots(browser, url, folder):
     """The page with the example of scripts/screenshot.sh --typed: at a desktop's width, the
-    form's rectangle with the sections under it; on a phone (360 px, 3 device pixels to one),
-    the whole page. The sections are scrolled to first, so that they are worked out."""
+    form's rectangle with the path's section under it; on a phone (360 px, 3 device pixels to
+    one), the page down to the scheme's table. The sections are scrolled to first, so that they are worked out."""
     for phone, name in ((False, "screenshot-web.png"), (True, "screenshot-web-360.png")):
         if phone:
             as_phone(browser)
@@ -1516,8 +1516,10 @@ def screenshots(browser, url, folder):
         browser.evaluate("document.activeElement.blur(); window.scrollTo(0, 0)")
         time.sleep(0.3)
         if phone:
-            width, height = browser.evaluate("[document.documentElement.clientWidth,"
-                                             " document.documentElement.scrollHeight]")
+            # The page down to the scheme's table, which has a picture of its own.
+            width, height = browser.evaluate(
+                "[document.documentElement.clientWidth,"
+                " document.getElementById('scheme').getBoundingClientRect().top + scrollY]")
         else:
             width = form_width(browser)
             # The form; the scheme's table under it has a picture of its own.
