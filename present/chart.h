@@ -22,6 +22,19 @@ inline constexpr int kChartWidth = kDesktopChart.width;
 inline constexpr int kChartHeight = kDesktopChart.height;
 inline constexpr int kChartFontSize = kDesktopChart.fontSize;
 
+// How the shapes look, the same in every view: the axes grey, the pass line dark red (and
+// dashed, so that it is told apart without colour), the step line blue and thicker; marks'
+// sizes in pixels. About 8:1 against white for the two colours that carry meaning.
+struct ChartColour {
+    int red, green, blue;
+};
+inline constexpr ChartColour kChartAxisColour{90, 90, 90};
+inline constexpr ChartColour kChartPassColour{160, 0, 0};
+inline constexpr ChartColour kChartStepColour{31, 78, 156};
+inline constexpr int kChartStepWidth = 2;
+inline constexpr int kChartRingRadius = 4;
+inline constexpr int kChartDiamondRadius = 5;
+
 struct ChartPoint {
     double x, y;
 };

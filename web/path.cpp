@@ -19,6 +19,13 @@ std::string number(double value) {
     return out == "-0" ? "0" : out;
 }
 
+// "#1f4e9c"
+std::string hex(ChartColour c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return text;
+}
+
 std::string escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -49,11 +56,13 @@ std::string chartSvg(const Chart& chart) {
     for (const ChartLine& l : chart.lines) {
         out += "<line x1=\"" + x(l.from.x) + "\" y1=\"" + y(l.from.y) + "\" x2=\"" + x(l.to.x) +
                "\" y2=\"" + y(l.to.y) + "\"" +
-               (l.dashed ? " stroke=\"#a00000\" stroke-dasharray=\"6 4\"" : " stroke=\"#5a5a5a\"") +
+               (l.dashed ? " stroke=\"" + hex(kChartPassColour) + "\" stroke-dasharray=\"6 4\""
+                         : " stroke=\"" + hex(kChartAxisColour) + "\"") +
                "/>";
     }
     if (!chart.steps.empty()) {
-        out += "<polyline stroke=\"#1f4e9c\" stroke-width=\"2\" points=\"";
+        out += "<polyline stroke=\"" + hex(kChartStepColour) + "\" stroke-width=\"" +
+               std::to_string(kChartStepWidth) + "\" points=\"";
         for (std::size_t i = 0; i < chart.steps.size(); ++i)
             out += (i ? " " : "") + x(chart.steps[i].x) + "," + y(chart.steps[i].y);
         out += "\"/>";
@@ -62,12 +71,15 @@ std::string chartSvg(const Chart& chart) {
     for (const ChartMark& m : chart.marks) {
         const double cx = m.at.x * size.width, cy = m.at.y * size.height;
         if (m.shape == MarkShape::Ring)
-            out += "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) +
-                   "\" r=\"4\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"1.5\"/>";
-        else
-            out += "<polygon points=\"" + number(cx) + "," + number(cy - 5) + " " + number(cx + 5) +
-                   "," + number(cy) + " " + number(cx) + "," + number(cy + 5) + " " +
-                   number(cx - 5) + "," + number(cy) + "\"/>";
+            out += "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" +
+                   std::to_string(kChartRingRadius) +
+                   "\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"1.5\"/>";
+        else {
+            const double d = kChartDiamondRadius;
+            out += "<polygon points=\"" + number(cx) + "," + number(cy - d) + " " + number(cx + d) +
+                   "," + number(cy) + " " + number(cx) + "," + number(cy + d) + " " +
+                   number(cx - d) + "," + number(cy) + "\"/>";
+        }
     }
     // The text's middle on its point, or half a line below or above it.
     for (const ChartText& t : chart.texts) {

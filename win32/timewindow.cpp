@@ -161,9 +161,10 @@ void TimeWindow::paintChart(HDC dc, const RECT& box) const {
     auto at = [&](ChartPoint p) {
         return POINT{box.left + int(p.x * w + 0.5), box.top + int(p.y * h + 0.5)};
     };
-    HPEN axis = CreatePen(PS_SOLID, 1, RGB(90, 90, 90));
-    HPEN pass = CreatePen(PS_DASH, 1, RGB(160, 0, 0));
-    HPEN step = CreatePen(PS_SOLID, scaled(2, m_dpi), RGB(31, 78, 156));
+    auto rgb = [](ChartColour c) { return RGB(c.red, c.green, c.blue); };
+    HPEN axis = CreatePen(PS_SOLID, 1, rgb(kChartAxisColour));
+    HPEN pass = CreatePen(PS_DASH, 1, rgb(kChartPassColour));
+    HPEN step = CreatePen(PS_SOLID, scaled(kChartStepWidth, m_dpi), rgb(kChartStepColour));
     HPEN ink = CreatePen(PS_SOLID, scaled(1, m_dpi), RGB(0, 0, 0));
     HGDIOBJ oldPen = SelectObject(dc, axis);
     SetBkMode(dc, TRANSPARENT);
@@ -180,7 +181,7 @@ void TimeWindow::paintChart(HDC dc, const RECT& box) const {
         Polyline(dc, points.data(), int(points.size()));
     }
     SelectObject(dc, ink);
-    const int r = scaled(4, m_dpi), d = scaled(5, m_dpi);
+    const int r = scaled(kChartRingRadius, m_dpi), d = scaled(kChartDiamondRadius, m_dpi);
     for (const ChartMark& m : m_model.marks) {
         const POINT c = at(m.at);
         if (m.shape == MarkShape::Ring) {

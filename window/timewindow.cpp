@@ -40,11 +40,12 @@ class ChartView final : public QWidget {
         QPainter painter(this);
         const double w = width(), h = height();
         auto at = [&](ChartPoint p) { return QPointF(p.x * w, p.y * h); };
-        const QColor ink(0, 0, 0), line(31, 78, 156), pass(160, 0, 0);
+        auto colour = [](ChartColour c) { return QColor(c.red, c.green, c.blue); };
+        const QColor ink(0, 0, 0), line = colour(kChartStepColour), pass = colour(kChartPassColour);
 
         painter.setRenderHint(QPainter::Antialiasing, false);
         for (const ChartLine& l : m_chart.lines) {
-            painter.setPen(QPen(l.dashed ? pass : QColor(90, 90, 90), 1,
+            painter.setPen(QPen(l.dashed ? pass : colour(kChartAxisColour), 1,
                                 l.dashed ? Qt::DashLine : Qt::SolidLine));
             painter.drawLine(at(l.from), at(l.to));
         }
@@ -52,7 +53,7 @@ class ChartView final : public QWidget {
             QPolygonF steps;
             for (const ChartPoint& p : m_chart.steps)
                 steps << at(p);
-            painter.setPen(QPen(line, 2));
+            painter.setPen(QPen(line, kChartStepWidth));
             painter.drawPolyline(steps);
         }
 
@@ -62,13 +63,14 @@ class ChartView final : public QWidget {
             if (m.shape == MarkShape::Ring) {
                 painter.setPen(QPen(ink, 1.5));
                 painter.setBrush(Qt::white);
-                painter.drawEllipse(c, 4, 4);
+                painter.drawEllipse(c, kChartRingRadius, kChartRingRadius);
             } else {
                 QPainterPath diamond;
-                diamond.moveTo(c + QPointF(0, -5));
-                diamond.lineTo(c + QPointF(5, 0));
-                diamond.lineTo(c + QPointF(0, 5));
-                diamond.lineTo(c + QPointF(-5, 0));
+                const double d = kChartDiamondRadius;
+                diamond.moveTo(c + QPointF(0, -d));
+                diamond.lineTo(c + QPointF(d, 0));
+                diamond.lineTo(c + QPointF(0, d));
+                diamond.lineTo(c + QPointF(-d, 0));
                 diamond.closeSubpath();
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(ink);
