@@ -6,8 +6,6 @@
 #include "present/timeline.h"
 #include "scoring/numbers.h"
 
-#include <cstdio>
-
 namespace pelmora::web {
 
 namespace {
@@ -115,9 +113,10 @@ std::string quoted(std::string_view text) {
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
+                constexpr char kHex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
             } else {
                 out += c;
             }
@@ -158,7 +157,7 @@ std::string formJson() {
         out += "\"name\":" + quoted(c.name) + ",\"kind\":\"" + std::string(kindName(c.kind)) +
                "\",\"container\":" + quoted(c.container) + ",\"text\":" + quoted(c.text) +
                ",\"rect\":" + rect(c.left, c.top, c.width, c.height) +
-               ",\"pointSize\":" + std::to_string(form::pointSize(c.font)) +
+               ",\"pointSize\":" + shortestDecimal(form::pointSize(c.font)) +
                ",\"underline\":" + boolean(form::isUnderlined(c.font)) + ",\"align\":\"" +
                std::string(alignment(c.look)) + "\",\"link\":" + boolean(c.look & form::Link);
         if (const std::optional<form::Rgb> colour = form::textColour(c.look))

@@ -1,11 +1,16 @@
+#include "scoring/decimal.h"
 #include "scoring/numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 using namespace pelmora;
@@ -107,6 +112,52 @@ TEST(ShortestDecimal, WritesAtMostFifteenSignificantDigits) {
     };
     for (auto [value, text] : cases)
         EXPECT_EQ(shortestDecimal(value), text) << value;
+}
+
+// The browser's own conversions (decimal.cpp) against this standard library's, on random
+// doubles, the texts of their 15, 16 and 17 digits, and the exact halfway points between
+// neighbours (where a reading must round to the even one).
+TEST(Decimal, AgreesWithCharconv) {
+    std::mt19937_64 random(11);
+    const auto read = [&](const std::string& text) {
+        double expected = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected,
+                                                  std::chars_format::general);
+        ASSERT_EQ(error, std::errc{}) << text;
+        const std::optional<double> seen = decimal::nearest(text);
+        if (!seen || std::memcmp(&*seen, &expected, sizeof expected) != 0)
+            ADD_FAILURE() << text << " read " << (seen ? *seen : -1) << ", not " << expected;
+    };
+    for (int k = 0; k < 200; ++k) { // halfway at the fifteenth digit
+        char text[40];
+        const double tie = 1e14 + k + 0.5;
+        auto [end, error] =
+            std::to_chars(text, text + sizeof text, tie, std::chars_format::general, 15);
+        EXPECT_EQ(decimal::fifteenDigits(tie), std::string(text, end));
+    }
+    for (int n = 0; n < 3000; ++n) {
+        double value;
+        const std::uint64_t bits = random() >> 1; // positive, any exponent
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value) || value == 0)
+            continue;
+        char text[900];
+        auto [end, error] =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+        EXPECT_EQ(decimal::fifteenDigits(value), std::string(text, end));
+        for (int digits : {15, 16, 17}) {
+            end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                                digits - 1)
+                      .ptr;
+            read(std::string(text, end));
+        }
+        const double next = std::nextafter(value, std::numeric_limits<double>::infinity());
+        const long double halfway = (static_cast<long double>(value) + next) / 2;
+        if (std::isfinite(next) && std::numeric_limits<long double>::digits > 53) {
+            std::snprintf(text, sizeof text, "%.780Le", halfway); // exact
+            read(text);
+        }
+    }
 }
 
 // Puts the C library's locale back however the test ends.
