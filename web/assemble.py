@@ -44,6 +44,8 @@ MODULE_FILE = "pelmora.js"
 # Over http(s): the module's loader and the module beside it, fetched and compiled at once.
 HTTP_MODULE_FILE = "pelmora-http.js"
 HTTP_WASM_FILE = "pelmora-http.wasm"
+# The module's second part (web/split.py), fetched once the form works.
+HTTP_REST_FILE = "pelmora-http.rest.wasm"
 # How long after the scripts are asked for the page says that they cannot come (with a retry
 # that keeps what was typed): several times what the module takes on a phone's slow link.
 MODULE_WAIT_MS = 10000
@@ -523,7 +525,8 @@ def main():
     os.makedirs(site, exist_ok=True)
     files = []  # the site's own files, but for the worker, as the page names them
     for source, name in [(args.module, MODULE_FILE), (args.module_http, HTTP_MODULE_FILE),
-                         (os.path.splitext(args.module_http)[0] + ".wasm", HTTP_WASM_FILE)] + \
+                         (os.path.splitext(args.module_http)[0] + ".wasm", HTTP_WASM_FILE),
+                         (os.path.splitext(args.module_http)[0] + ".rest.wasm", HTTP_REST_FILE)] + \
             [(p, os.path.basename(p)) for p in args.icons + args.pictures]:
         shutil.copyfile(source, os.path.join(site, name))
         files.append(name)
@@ -547,6 +550,7 @@ def main():
         loader = f.read().replace("@MODULE@", json.dumps(MODULE_FILE)).replace(
             "@HTTP_MODULE@", json.dumps(HTTP_MODULE_FILE)).replace(
             "@HTTP_WASM@", json.dumps(HTTP_WASM_FILE)).replace(
+            "@HTTP_REST@", json.dumps(HTTP_REST_FILE)).replace(
             "@PHONE_QUERY@", json.dumps(PHONE_QUERY)).replace(
 
             "@WAIT@", str(MODULE_WAIT_MS)).replace(

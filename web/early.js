@@ -13,6 +13,9 @@ const early = {
     focused: false,
     // Whether a command was refused: its sentence, still in sight, goes at the bind.
     refused: false,
+    // Over http(s), the module's second part, which page.js fetches once the form works; from
+    // disk the module is whole.
+    rest: location.protocol === 'file:' ? null : @HTTP_REST@,
     // Called by page.js with its module, once per page whatever runs it again: true for the
     // first, which binds; the sentence of failure goes then.
     claim() {

@@ -112,6 +112,49 @@ function bind(core, form) {
             nextSlice();
     }
 
+    // ---- The module's second part: the explanations, the path, the scheme's marks, the
+    // assessment. Over http(s) it comes after the first (web/split.py), asked for as the form
+    // binds; what needs it runs once it is instantiated, in the order asked, each task once.
+    // From disk the module is whole. Should it not come, the next use asks again. ----
+
+    let restReady = !early.rest;
+    let restAsked = null;
+    const waiting = new Set();
+    function rest() {
+        if (restReady)
+            return Promise.resolve();
+        if (!restAsked) {
+            const imports = {primary: core.asm};
+            const fetched = fetch(early.rest).then((response) => {
+                if (!response.ok)
+                    throw new Error(response.statusText);
+                return response;
+            });
+            restAsked = (WebAssembly.instantiateStreaming
+                ? WebAssembly.instantiateStreaming(fetched, imports)
+                : fetched.then((response) => response.arrayBuffer())
+                    .then((bytes) => WebAssembly.instantiate(bytes, imports)))
+                .then(() => {
+                    restReady = true;
+                    const tasks = [...waiting];
+                    waiting.clear();
+                    tasks.forEach((task) => task());
+                }, (error) => {
+                    restAsked = null;
+                    waiting.clear();
+                    throw error;
+                });
+        }
+        return restAsked;
+    }
+    function withRest(task) {
+        if (restReady)
+            return task();
+        waiting.add(task);
+        rest().catch(() => {});
+    }
+    rest().catch(() => {}); // asked for now
+
     // ---- The sheet's state, and what is heard ----
 
     const fields = form.controls.filter((c) => c.field >= 0);
@@ -143,12 +186,14 @@ function bind(core, form) {
             }
         }
         queueMarks();
-        // A phone has no hover: there the verdict's explanation stands under the result's
-        // title.
+        withRest(explainVerdict);
+        queuePath();
+    }
+    // A phone has no hover: there the verdict's explanation stands under the result's title.
+    function explainVerdict() {
         const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
         if (verdictWhy.textContent !== why)
             verdictWhy.textContent = why;
-        queuePath();
     }
 
     // ---- 入户时间推算: the path month by month ----
@@ -190,7 +235,7 @@ function bind(core, form) {
         if (!pathNear || pathQueued || replaying)
             return;
         pathQueued = true;
-        requestAnimationFrame(() => setTimeout(showPath, 0));
+        requestAnimationFrame(() => setTimeout(() => withRest(showPath), 0));
     }
     new IntersectionObserver((entries) => {
         if (!pathNear && entries.some((entry) => entry.isIntersecting)) {
@@ -201,7 +246,7 @@ function bind(core, form) {
     // F2 and the menu's second command: the section, worked out now, its chart focused.
     function openPath() {
         pathNear = true;
-        showPath();
+        withRest(showPath);
         pathSection.scrollIntoView({block: 'start'});
         pathChart.focus({preventScroll: true});
     }
@@ -239,7 +284,7 @@ function bind(core, form) {
         if (marksQueued)
             return;
         marksQueued = true;
-        requestAnimationFrame(() => setTimeout(markScheme, 0));
+        requestAnimationFrame(() => setTimeout(() => withRest(markScheme), 0));
     }
     function markScheme() {
         marksQueued = false;
@@ -286,7 +331,7 @@ function bind(core, form) {
         if (effect.address)
             window.open(effect.address, '_blank', 'noopener');
         if (effect.qrCode)
-            openQrCode();
+            withRest(openQrCode);
     }
 
     for (const c of form.controls) {
@@ -334,8 +379,8 @@ function bind(core, form) {
                 else
                     element.removeAttribute('title');
             };
-            element.addEventListener('mouseenter', explain);
-            element.addEventListener('focus', explain);
+            element.addEventListener('mouseenter', () => withRest(explain));
+            element.addEventListener('focus', () => withRest(explain));
         }
     }
 
@@ -369,8 +414,10 @@ function bind(core, form) {
     // In the markup: web/early.js shows it too, before the module.
     const explanation = document.getElementById('explanation');
     const main = document.querySelector('main');
+    let dismissals = 0; // keys and clicks that hide it
     const hideExplanation = () => {
         explanation.hidden = true;
+        ++dismissals;
     };
     document.addEventListener('keydown', hideExplanation, true);
     document.addEventListener('mousedown', hideExplanation, true);
@@ -383,7 +430,17 @@ function bind(core, form) {
         event.preventDefault();
         help(c);
     });
-    const help = (c) => explainAt(c, text(core._pelmora_help(c.index)));
+    const help = (c) => explainOnceReady(c, () => text(core._pelmora_help(c.index)));
+    // Not after a key or a click that would have hidden it, should the module's second part
+    // come late.
+    function explainOnceReady(c, compose) {
+        const asked = dismissals;
+        withRest(() => {
+            const message = compose();
+            if (message && dismissals === asked)
+                explainAt(c, message);
+        });
+    }
     // Shown under the control as a tooltip is, inside the window, and heard.
     function explainAt(c, message) {
         const at = boxes.get(c.name).getBoundingClientRect();
@@ -397,11 +454,8 @@ function bind(core, form) {
     for (const c of form.controls) {
         if (c.field < 0 || c.kind !== 'Label')
             continue;
-        elements.get(c.name).addEventListener('click', () => {
-            const tip = isPhone() ? text(core._pelmora_tooltip(c.index)) : '';
-            if (tip)
-                explainAt(c, tip);
-        });
+        elements.get(c.name).addEventListener('click', () =>
+            explainOnceReady(c, () => isPhone() ? text(core._pelmora_tooltip(c.index)) : ''));
     }
 
     function dialog(title) {
@@ -454,6 +508,11 @@ function bind(core, form) {
     // The assessment, ended with the link to the situation from the page at this address.
     const assessmentAt = (address) => withText(address, (pointer) => text(core._pelmora_assessment(pointer)));
     async function copyAssessment() {
+        try {
+            await rest();
+        } catch {
+            return;
+        }
         const assessment = assessmentAt(location.href);
         try {
             await navigator.clipboard.writeText(assessment);
@@ -478,6 +537,7 @@ function bind(core, form) {
         if (!navigator.share)
             return copyAssessment();
         try {
+            await rest();
             // The link goes as the sheet's url: the text is the assessment alone.
             const link = withText(location.href, (pointer) => text(core._pelmora_link(pointer)));
             await navigator.share(link ? {text: assessmentAt(''), url: link} : {text: assessmentAt('')});

@@ -1262,6 +1262,50 @@ REFUSED = """(() => { const e = document.getElementById('explanation'), r = e.ge
             document.getElementById('announcer').textContent]; })()"""
 
 
+MARKS = ("[...document.querySelectorAll('#scheme tr.marked')]"
+         ".map((row) => row.cells[row.cells.length - 1].textContent).join('|')")
+
+
+def check_rest_late(browser, form, url, server, steps_program, checks):
+    """The module's second part held back: the form works on the first alone; F1, the path and
+    the scheme's marks wait for the second, and come with it."""
+    def natively(lines):
+        out = subprocess.run([steps_program], input="\n".join(lines) + "\n",
+                             capture_output=True, text=True, check=True).stdout.splitlines()
+        return json.loads(out[-1])
+
+    explained = ("(() => { const e = document.getElementById('explanation');"
+                 " return e.hidden ? null : e.textContent; })()")
+    server.hold(["pelmora-http.rest.wasm"])
+    try:
+        navigate(browser, url)
+        browser.wait_for(BOUND)
+        marks = browser.evaluate(MARKS)
+        keys_to(browser, "年龄")
+        type_text(browser, "35", 0.03)
+        result = natively(["type\t年龄\t35", "result\t年龄"])
+        seen = browser.evaluate(SHOWN % json.dumps(form))
+        checks.check("the second part held: typing scores", expected_view(form, result["state"]),
+                     {k: seen[k] for k in ("texts", "picked", "enabled", "checked")})
+        key(browser, "F2")
+        browser.evaluate("document.getElementById('年龄').focus()")
+        key(browser, "F1")
+        time.sleep(0.3)
+        checks.check("the second part held: F1 waits, the path and the marks too",
+                     [None, "", marks],
+                     [browser.evaluate(explained),
+                      browser.evaluate("document.getElementById('path-sentence').textContent"),
+                      browser.evaluate(MARKS)])
+    finally:
+        server.hold()
+    help_text = natively(["type\t年龄\t35", "help\t年龄"])["said"]
+    checks.check("the second part come: F1's text shown", help_text,
+                 browser.wait_for(explained, 5))
+    checks.check("the second part come: the path and the marks", [True, True], [
+        bool(browser.wait_for("document.getElementById('path-sentence').textContent", 5)),
+        bool(browser.wait_for("%s !== %s" % (MARKS, json.dumps(marks)), 5))])
+
+
 def check_early_refused(browser, form, url, server, steps_program, checks):
     """Before the module, a key the filter refuses writes nothing, and a command that
     rewrites the form is refused in sight and heard, and not kept."""
@@ -1596,6 +1640,7 @@ def main():
         check_early(browser, form, url, server, steps_program, checks, phone=False)
         check_early_link(browser, form, url, server, steps_program, checks)
         check_early_refused(browser, form, url, server, steps_program, checks)
+        check_rest_late(browser, form, url, server, steps_program, checks)
         check_failure(browser, form, url, server, steps_program, checks, MODULE_WAIT_MS / 1000)
         as_phone(browser)
         check_early(browser, form, url, server, steps_program, checks, phone=True)
