@@ -33,6 +33,7 @@ const early = {
             command.removeAttribute('aria-disabled');
         if (early.refused)
             document.getElementById('explanation').hidden = true;
+        early.release();
         return true;
     },
     // The log so far, to replay; nothing more is recorded after the bind.
@@ -58,6 +59,18 @@ const early = {
     const phone = matchMedia(@PHONE_QUERY@).matches;
     document.getElementById('desktopLayout').setAttribute('aria-pressed', String(!phone));
     document.getElementById('phoneLayout').setAttribute('aria-pressed', String(phone));
+    // On a phone the pictures loaded lazily (the QR code's) stand screens below the first, yet
+    // a slow link's lazy loading asks for them at once, beside the module: they are asked for
+    // once it binds, or cannot come. Their boxes keep their sizes meanwhile.
+    const held = new Map(phone ? [...document.querySelectorAll('#form img[loading="lazy"]')]
+        .map((picture) => [picture, picture.getAttribute('src')]) : []);
+    for (const picture of held.keys())
+        picture.removeAttribute('src');
+    early.release = () => {
+        for (const [picture, source] of held)
+            picture.src = source;
+        held.clear();
+    };
 
     const note = (entry) => {
         if (!early.bound)
@@ -146,6 +159,7 @@ const early = {
             return;
         attempt++; // what this attempt still brings is welcome, but fails no more
         trouble.hidden = false;
+        early.release();
         announcer.replaceChildren(document.createTextNode(document.getElementById('not-loaded')
             .textContent));
     };

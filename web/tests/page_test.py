@@ -1262,6 +1262,28 @@ REFUSED = """(() => { const e = document.getElementById('explanation'), r = e.ge
             document.getElementById('announcer').textContent]; })()"""
 
 
+PICTURE = """(() => { const p = document.getElementById('Picture1'), r = p.getBoundingClientRect();
+    return [p.getAttribute('src'), Math.round(r.width), Math.round(r.height),
+            p.complete && p.naturalWidth > 0]; })()"""
+
+
+def check_held_picture(browser, url, server, checks):
+    """On a phone the QR code's picture, screens below the first, is asked for once the module
+    has bound, not beside it; its box has its size meanwhile."""
+    server.hold(SCRIPTS)
+    try:
+        navigate(browser, url)
+        held = browser.evaluate(PICTURE)
+    finally:
+        server.hold()
+    browser.wait_for(BOUND)
+    browser.wait_for(PICTURE + "[3]", 5)
+    bound = browser.evaluate(PICTURE)
+    checks.check("phone: the QR code's picture asked for at the bind, its box the same",
+                 [[None] + bound[1:3] + [False], "qr-small.jpg", True],
+                 [held, bound[0], bound[3]])
+
+
 MARKS = ("[...document.querySelectorAll('#scheme tr.marked')]"
          ".map((row) => row.cells[row.cells.length - 1].textContent).join('|')")
 
@@ -1644,6 +1666,7 @@ def main():
         check_failure(browser, form, url, server, steps_program, checks, MODULE_WAIT_MS / 1000)
         as_phone(browser)
         check_early(browser, form, url, server, steps_program, checks, phone=True)
+        check_held_picture(browser, url, server, checks)
         browser.call("Emulation.clearDeviceMetricsOverride")
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
         browser.call("Network.setBypassServiceWorker", bypass=False)
