@@ -10,3 +10,7 @@ add_subdirectory(/usr/src/googletest/googletest ${PROJECT_BINARY_DIR}/googletest
 # Its own code, not ours: built without our warning flags.
 set_property(TARGET gtest gtest_main PROPERTY COMPILE_OPTIONS "")
 set_property(TARGET gtest gtest_main PROPERTY COMPILE_WARNING_AS_ERROR OFF)
+# Every test under Wine runs in one session opened before them and closed after them (see
+# win32/tools/wine-session.sh): test programs started on their own open and close it among
+# themselves, and race with it.
+set(PELMORA_WINE_TEST_PROPERTIES FIXTURES_REQUIRED wine_session)
