@@ -186,13 +186,11 @@ const early = {
     // The module's own failure (its .wasm refused, say), as page.js learns it.
     early.failed = () => fail(attempt);
 
-    // The scripts are asked for once the form is painted: in a task right after the first
-    // frame, which holds the whole form (this script runs after it is parsed). Before, they
-    // would share a slow link with the page and the first screen's picture (asked for first,
-    // from the head), which the first screen needs more. Waiting for the paint's timing
-    // entry instead cost 40 to 70 ms more on a slow phone: the browser reports it later, at a
-    // low priority. A tab opened in the background asks for them when it is first shown;
-    // should no frame come, three seconds on.
+    // The scripts are asked for once the form is painted (its first contentful paint, as the
+    // browser times it): before, they would share a slow link with the page and the first
+    // screen's picture (asked for first, from the head), which the first screen needs more. A tab opened in the background asks for them when it
+    // is first shown; a browser that times no paint, at once; and should the paint never be
+    // reported, three seconds on.
     let asked = false;
     const first = () => {
         if (!asked) {
@@ -200,6 +198,15 @@ const early = {
             load();
         }
     };
-    requestAnimationFrame(() => setTimeout(first));
+    if (PerformanceObserver.supportedEntryTypes.includes('paint')) {
+        new PerformanceObserver((list, observer) => {
+            if (list.getEntriesByName('first-contentful-paint').length) {
+                observer.disconnect();
+                first();
+            }
+        }).observe({type: 'paint', buffered: true});
+    } else {
+        first();
+    }
     setTimeout(first, 3000);
 }
