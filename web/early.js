@@ -182,7 +182,11 @@ const early = {
         clearTimeout(early.timer);
         early.timer = setTimeout(() => fail(which), @WAIT@);
     };
-    document.getElementById('retry').addEventListener('click', load);
+    // Once the module binds, the retry is page.js's, for the module's second part.
+    document.getElementById('retry').addEventListener('click', () => {
+        if (!early.bound)
+            load();
+    });
     // The module's own failure (its .wasm refused, say), as page.js learns it.
     early.failed = () => fail(attempt);
 

@@ -115,15 +115,22 @@ function bind(core, form) {
     // ---- The module's second part: the explanations, the path, the scheme's marks, the
     // assessment. Over http(s) it comes after the first (web/split.py), asked for as the form
     // binds; what needs it runs once it is instantiated, in the order asked, each task once.
-    // From disk the module is whole. Should it not come, the next use asks again. ----
+    // From disk the module is whole. Should it not come, the sentence of failure and its retry
+    // stand at the top, as for the first part: what waits for it still shows what it showed
+    // (the scheme's marks, the path), which is no longer the user's. ----
 
     let restReady = !early.rest;
     let restAsked = null;
+    let restFailed = false;
     const waiting = new Set();
-    function rest() {
+    const trouble = document.getElementById('trouble');
+    function rest(again = false) {
         if (restReady)
             return Promise.resolve();
+        if (restFailed && !again)
+            return Promise.reject(new Error('not loaded'));
         if (!restAsked) {
+            restFailed = false;
             const imports = {primary: core.asm};
             const fetched = fetch(early.rest).then((response) => {
                 if (!response.ok)
@@ -136,12 +143,19 @@ function bind(core, form) {
                     .then((bytes) => WebAssembly.instantiate(bytes, imports)))
                 .then(() => {
                     restReady = true;
+                    if (!trouble.hidden) {
+                        if (trouble.contains(document.activeElement))
+                            elements.get(form.firstFocus).focus();
+                        trouble.hidden = true;
+                    }
                     const tasks = [...waiting];
                     waiting.clear();
                     tasks.forEach((task) => task());
                 }, (error) => {
                     restAsked = null;
-                    waiting.clear();
+                    restFailed = true;
+                    trouble.hidden = false;
+                    say(document.getElementById('not-loaded').textContent);
                     throw error;
                 });
         }
@@ -154,6 +168,7 @@ function bind(core, form) {
         rest().catch(() => {});
     }
     rest().catch(() => {}); // asked for now
+    document.getElementById('retry').addEventListener('click', () => rest(true).catch(() => {}));
 
     // ---- The sheet's state, and what is heard ----
 

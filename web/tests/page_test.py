@@ -1327,6 +1327,26 @@ def check_rest_late(browser, form, url, server, steps_program, checks):
         bool(browser.wait_for("document.getElementById('path-sentence').textContent", 5)),
         bool(browser.wait_for("%s !== %s" % (MARKS, json.dumps(marks)), 5))])
 
+    # An error response: the sentence of failure and its retry, which brings the part and
+    # what waited for it.
+    server.hold(["pelmora-http.rest.wasm"], seconds=0, status=503)
+    try:
+        navigate(browser, url)
+        browser.wait_for(BOUND)
+        marks = browser.evaluate(MARKS)
+        checks.check("the second part refused: the sentence in sight at the top, and heard",
+                     form["notLoaded"], browser.wait_for(TROUBLE, 5))
+        keys_to(browser, "年龄")
+        type_text(browser, "35", 0.03)
+    finally:
+        server.hold()
+    click(browser, "retry")
+    checks.check("the second part's retry: the sentence gone, the marks the user's, the focus"
+                 " in the form", [True, True, form["firstFocus"]], [
+                     bool(browser.wait_for("document.getElementById('trouble').hidden", 5)),
+                     bool(browser.wait_for("%s !== %s" % (MARKS, json.dumps(marks)), 5)),
+                     browser.evaluate("document.activeElement.id")])
+
 
 def check_early_refused(browser, form, url, server, steps_program, checks):
     """Before the module, a key the filter refuses writes nothing, and a command that
