@@ -16,6 +16,8 @@ const early = {
     // Over http(s), the module's second part, which page.js fetches once the form works; from
     // disk the module is whole.
     rest: location.protocol === 'file:' ? null : @HTTP_REST@,
+    // How long the page waits for the module's files before it says they cannot come.
+    wait: @WAIT@,
     // Called by page.js with its module, once per page whatever runs it again: true for the
     // first, which binds; the sentence of failure goes then.
     claim() {
@@ -180,7 +182,7 @@ const early = {
             document.body.append(script);
         }
         clearTimeout(early.timer);
-        early.timer = setTimeout(() => fail(which), @WAIT@);
+        early.timer = setTimeout(() => fail(which), early.wait);
     };
     // Once the module binds, the retry is page.js's, for the module's second part.
     document.getElementById('retry').addEventListener('click', () => {

@@ -115,9 +115,10 @@ function bind(core, form) {
     // ---- The module's second part: the explanations, the path, the scheme's marks, the
     // assessment. Over http(s) it comes after the first (web/split.py), asked for as the form
     // binds; what needs it runs once it is instantiated, in the order asked, each task once.
-    // From disk the module is whole. Should it not come, the sentence of failure and its retry
-    // stand at the top, as for the first part: what waits for it still shows what it showed
-    // (the scheme's marks, the path), which is no longer the user's. ----
+    // From disk the module is whole. Should it not come (or not within the first part's wait),
+    // the sentence of failure and its retry stand at the top, as for the first part: what
+    // waits for it still shows what it showed (the scheme's marks, the path), which is no
+    // longer the user's. ----
 
     let restReady = !early.rest;
     let restAsked = null;
@@ -131,6 +132,8 @@ function bind(core, form) {
             return Promise.reject(new Error('not loaded'));
         if (!restAsked) {
             restFailed = false;
+            // Not there after the first part's wait: said, as an error is; it may still come.
+            const late = setTimeout(notLoaded, early.wait);
             const imports = {primary: core.asm};
             const fetched = fetch(early.rest).then((response) => {
                 if (!response.ok)
@@ -142,6 +145,7 @@ function bind(core, form) {
                 : fetched.then((response) => response.arrayBuffer())
                     .then((bytes) => WebAssembly.instantiate(bytes, imports)))
                 .then(() => {
+                    clearTimeout(late);
                     restReady = true;
                     if (!trouble.hidden) {
                         if (trouble.contains(document.activeElement))
@@ -152,14 +156,18 @@ function bind(core, form) {
                     waiting.clear();
                     tasks.forEach((task) => task());
                 }, (error) => {
+                    clearTimeout(late);
                     restAsked = null;
                     restFailed = true;
-                    trouble.hidden = false;
-                    say(document.getElementById('not-loaded').textContent);
+                    notLoaded();
                     throw error;
                 });
         }
         return restAsked;
+    }
+    function notLoaded() {
+        trouble.hidden = false;
+        say(document.getElementById('not-loaded').textContent);
     }
     function withRest(task) {
         if (restReady)

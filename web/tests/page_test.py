@@ -1288,7 +1288,7 @@ MARKS = ("[...document.querySelectorAll('#scheme tr.marked')]"
          ".map((row) => row.cells[row.cells.length - 1].textContent).join('|')")
 
 
-def check_rest_late(browser, form, url, server, steps_program, checks):
+def check_rest_late(browser, form, url, server, steps_program, checks, wait):
     """The module's second part held back: the form works on the first alone; F1, the path and
     the scheme's marks wait for the second, and come with it."""
     def natively(lines):
@@ -1346,6 +1346,20 @@ def check_rest_late(browser, form, url, server, steps_program, checks):
                      bool(browser.wait_for("document.getElementById('trouble').hidden", 5)),
                      bool(browser.wait_for("%s !== %s" % (MARKS, json.dumps(marks)), 5)),
                      browser.evaluate("document.activeElement.id")])
+
+    # Held past the wait: the sentence, no sooner; gone when the part comes after all.
+    server.hold(["pelmora-http.rest.wasm"], seconds=wait + 3)
+    try:
+        navigate(browser, url)
+        browser.wait_for(BOUND)
+        start = time.monotonic()
+        checks.check("the second part late: the sentence, not before the wait",
+                     [form["notLoaded"], True],
+                     [browser.wait_for(TROUBLE, wait + 2), time.monotonic() - start > wait - 1])
+    finally:
+        server.hold()
+    checks.check("the second part come late: the sentence gone", True,
+                 bool(browser.wait_for("document.getElementById('trouble').hidden", 5)))
 
 
 def check_early_refused(browser, form, url, server, steps_program, checks):
@@ -1682,7 +1696,7 @@ def main():
         check_early(browser, form, url, server, steps_program, checks, phone=False)
         check_early_link(browser, form, url, server, steps_program, checks)
         check_early_refused(browser, form, url, server, steps_program, checks)
-        check_rest_late(browser, form, url, server, steps_program, checks)
+        check_rest_late(browser, form, url, server, steps_program, checks, MODULE_WAIT_MS / 1000)
         check_failure(browser, form, url, server, steps_program, checks, MODULE_WAIT_MS / 1000)
         as_phone(browser)
         check_early(browser, form, url, server, steps_program, checks, phone=True)
