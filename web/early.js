@@ -156,14 +156,19 @@ const early = {
     // module binds once, whichever copy comes first, however late.
     const trouble = document.getElementById('trouble');
     let attempt = 0;
+    // The sentence of failure in sight and heard: for the module's files, and (page.js) for its
+    // second part.
+    early.notLoaded = () => {
+        trouble.hidden = false;
+        announcer.replaceChildren(document.createTextNode(document.getElementById('not-loaded')
+            .textContent));
+    };
     const fail = (which) => {
         if (early.bound || which !== attempt)
             return;
         attempt++; // what this attempt still brings is welcome, but fails no more
-        trouble.hidden = false;
         early.release();
-        announcer.replaceChildren(document.createTextNode(document.getElementById('not-loaded')
-            .textContent));
+        early.notLoaded();
     };
     const load = () => {
         const which = ++attempt;

@@ -133,7 +133,7 @@ function bind(core, form) {
         if (!restAsked) {
             restFailed = false;
             // Not there after the first part's wait: said, as an error is; it may still come.
-            const late = setTimeout(notLoaded, early.wait);
+            const late = setTimeout(early.notLoaded, early.wait);
             const imports = {primary: core.asm};
             const fetched = fetch(early.rest).then((response) => {
                 if (!response.ok)
@@ -159,15 +159,11 @@ function bind(core, form) {
                     clearTimeout(late);
                     restAsked = null;
                     restFailed = true;
-                    notLoaded();
+                    early.notLoaded();
                     throw error;
                 });
         }
         return restAsked;
-    }
-    function notLoaded() {
-        trouble.hidden = false;
-        say(document.getElementById('not-loaded').textContent);
     }
     function withRest(task) {
         if (restReady)
