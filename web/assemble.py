@@ -16,13 +16,14 @@ beside it: the bundled font made WOFF2 here (swapped in when it arrives; the box
 fixed, so nothing moves), the pictures, the icons, and, run once the form is painted, the
 WebAssembly module (for a page
 opened from disk pelmora.js with the module inside, over http(s) pelmora-http.js and its
-.wasm) and the page's own code (page.js). The manifest and the service worker, which caches exactly those files under a
+.wasm) and the page's own code (page.js, from web/page/). The manifest and the service worker, which caches exactly those files under a
 key of their contents, make the page an app that opens without a network after one visit
 over http(s). The Content-Security-Policy lets run only the folder's own scripts, the
 loader and the one style sheet, by their hashes.
 
     assemble.py --table table.json --page page.html --style page.css --phone phone.css
-                --module module.js --script page.js --worker serviceworker.js
+                --module module.js --script page/start.js --bind page/bind.js ...
+                --worker serviceworker.js
                 --font font.otf --icons icon-32.png icon-192.png icon-512.png
                 --pictures a.jpg ... --output SITE
 """
@@ -78,7 +79,7 @@ def jpeg_size(path):
 
 def compact(script):
     """A script without its comment lines and indentation, for a script with no string or
-    comment spanning lines (web/early.js, web/page.js)."""
+    comment spanning lines (web/early.js, web/page/)."""
     return "\n".join(line.strip() for line in script.splitlines()
                      if line.strip() and not line.strip().startswith("//")) + "\n"
 
@@ -502,6 +503,7 @@ def main():
     parser.add_argument("--module", required=True)
     parser.add_argument("--module-http", required=True)
     parser.add_argument("--script", required=True)
+    parser.add_argument("--bind", nargs="+", required=True)
     parser.add_argument("--early", required=True)
     parser.add_argument("--worker", required=True)
     parser.add_argument("--font", required=True)
@@ -531,9 +533,15 @@ def main():
         shutil.copyfile(source, os.path.join(site, name))
         files.append(name)
     # page.js shares a phone's slow link with the module: without its comments and
-    # indentation it is 3 kB less compressed.
+    # indentation it is 3 kB less compressed. Its files of web/page/ are one closure: the
+    # top level, then the others in order as the body of the bind.
     with open(args.script, encoding="utf-8") as f:
         script = compact(f.read())
+    script += "function bind(core, form) {\n"
+    for name in args.bind:
+        with open(name, encoding="utf-8") as f:
+            script += compact(f.read())
+    script += "}\n"
     with open(os.path.join(site, "page.js"), "w", encoding="utf-8") as f:
         f.write(script)
     files.append("page.js")
