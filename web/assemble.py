@@ -283,22 +283,24 @@ def scheme_markup(f):
             ' class="marked"' if mark else "", first, html.escape(condition),
             html.escape(points), html.escape(mark)))
     title = html.escape(s["title"])
-    return ('<section id="scheme" tabindex="-1" aria-label="%s"><h2>%s</h2><table>'
-            "<thead><tr>%s</tr></thead><tbody>\n%s\n</tbody></table></section>"
-            % (title, title, head, "\n".join(rows)))
+    # The table named by a caption of its own, as the desktop's table is by its window (F3
+    # focuses it); the heading above shows the same words.
+    return ('<section id="scheme" aria-label="%s"><h2>%s</h2><table tabindex="-1">'
+            '<caption>%s</caption><thead><tr>%s</tr></thead><tbody>\n%s\n</tbody></table>'
+            "</section>" % (title, title, title, head, "\n".join(rows)))
 
 
 def sections(f):
     """The sections that stand after the form: on the desktop under it, in its width; on a
     phone after the result's frame, before the lines that follow it. The path's is written
     with its heading and nothing the module has not said: its contents come from the module
-    once it is near the viewport. The scheme's table is whole: it holds no computed number
+    (its chart a focus stop once it holds the picture). The scheme's table is whole: it holds no computed number
     but its marks at start."""
     p = f.form["path"]
     head = "".join('<th scope="col">%s</th>' % html.escape(t) for t in p["columns"])
     return ('<section id="path" aria-labelledby="path-title">'
             '<h2 id="path-title">%s</h2><p id="path-sentence"></p>'
-            '<div id="path-chart" role="img" tabindex="0" aria-label="%s"></div>'
+            '<div id="path-chart" role="img" aria-label="%s"></div>'
             '<table id="path-table" hidden><thead><tr>%s</tr></thead><tbody></tbody></table>'
             '</section>' % (html.escape(p["title"]), html.escape(p["title"]), head)
             + scheme_markup(f))

@@ -184,9 +184,8 @@ function refresh() {
                 element.textContent = value;
         }
     }
-    queueMarks();
     withRest(explainVerdict);
-    queuePath();
+    queueViews();
 }
 // A phone has no hover: there the verdict's explanation stands under the result's title.
 function explainVerdict() {
@@ -195,12 +194,71 @@ function explainVerdict() {
         verdictWhy.textContent = why;
 }
 
-// One polite, atomic live region: a new text node each time, so that the same
-// sentence twice is heard twice. While what came before the module is replayed, nothing:
-// the result is heard once after it.
+// ---- What an action changes beyond the form (the scheme's marks, the path) and what it
+// says. A screen reader flooded with a page's changes drops what comes amid them (Orca in
+// Firefox: the sentence of 重置 with the marks and the path's rows changing). So a view
+// changes only what differs, after the frame that shows the action, and only where it is
+// near the screen; one out of sight follows when it comes near, or when the page is idle.
+// What the action says is said last, after the page's own changes. ----
+
+const views = [];
+// A view of the sheet in ELEMENT, brought up to date by UPDATE (which needs the module's
+// second part).
+function view(element, update) {
+    const v = {update, near: false, stale: true};
+    views.push(v);
+    new IntersectionObserver((entries) => {
+        v.near = entries[entries.length - 1].isIntersecting;
+        if (v.near && v.stale)
+            queueViews(false);
+    }, {rootMargin: '200px'}).observe(element);
+    return v;
+}
+const bringUp = (v) => {
+    v.stale = false;
+    withRest(v.update);
+};
+let viewsQueued = false;
+let idleQueued = false;
+let unsaid = null; // what the action says, once the views are updated
+function queueViews(changed = true) {
+    if (changed)
+        views.forEach((v) => v.stale = true);
+    if (viewsQueued || replaying)
+        return;
+    viewsQueued = true;
+    requestAnimationFrame(() => setTimeout(updateViews, 0));
+}
+function updateViews() {
+    viewsQueued = false;
+    views.filter((v) => v.near && v.stale).forEach(bringUp);
+    if (unsaid) {
+        announcer.replaceChildren(document.createTextNode(unsaid));
+        unsaid = null;
+    }
+    if (!idleQueued && views.some((v) => v.stale)) {
+        idleQueued = true;
+        // With the module's second part still to come, once it has come and the page is
+        // idle again: its arrival is no idle time.
+        later(function idle() {
+            if (!restReady)
+                return withRest(() => later(idle));
+            idleQueued = false;
+            views.filter((v) => v.stale).forEach(bringUp);
+        });
+    }
+}
+
+// One polite, atomic live region: a new text node each time, so that the same sentence
+// twice is heard twice; after the views an action changed. While what came before the
+// module is replayed, nothing: the result is heard once after it.
 let replaying = false;
 function say(message) {
-    if (message && !replaying)
+    if (!message || replaying)
+        return;
+    if (viewsQueued)
+        unsaid = message;
+    else
         announcer.replaceChildren(document.createTextNode(message));
 }
 

@@ -95,6 +95,9 @@ if (linked)
     saidAfterLink(linked);
 else if (acted)
     say(text(core._pelmora_result_message()));
+// The scheme's marks and the path follow the sheet from now on: near the screen after this
+// frame, elsewhere once the page is idle.
+queueViews(false);
 // The form's first stop has the focus, unless the user put it somewhere already.
 if (!early.focused)
     elements.get(form.firstFocus).focus();

@@ -2,19 +2,9 @@
 // and F3 and the menu bring it into view. Part of bind(core, form).
 
 const scheme = document.getElementById('scheme');
+const schemeTable = scheme && scheme.querySelector('table');
 const schemeRows = scheme ? [...scheme.querySelectorAll('tbody tr')] : [];
-// After the frame that shows the action: a table's layout would slow every key.
-let marksQueued = false;
-function queueMarks() {
-    if (marksQueued)
-        return;
-    marksQueued = true;
-    requestAnimationFrame(() => setTimeout(() => withRest(markScheme), 0));
-}
 function markScheme() {
-    marksQueued = false;
-    if (!scheme)
-        return;
     const marks = text(core._pelmora_scheme_marks()).split('\n');
     schemeRows.forEach((row, i) => {
         const mark = marks[i] || '';
@@ -25,12 +15,18 @@ function markScheme() {
         }
     });
 }
-// F3 and the menu bring the table into view, as the desktop's open its window.
+// A view of the sheet (web/page/bind.js): a table's layout after the action's frame would
+// otherwise slow every key.
+const schemeView = scheme && view(scheme, markScheme);
+// F3 and the menu bring the table into view, as the desktop's open its window, and focus
+// it: heard by its caption and its size, as the desktop's table is.
 function showScheme() {
     if (!scheme)
         return;
     scheme.scrollIntoView({block: 'start'});
-    scheme.focus({preventScroll: true});
+    schemeTable.focus({preventScroll: true});
+    if (schemeView.stale)
+        bringUp(schemeView);
 }
 document.addEventListener('keydown', (event) => {
     if (event.key === 'F3') {

@@ -469,6 +469,31 @@ def check_path(browser, steps_program, played, checks, mode=""):
     checks.check(mode + "入户时间推算: in no live region", False, seen["live"])
 
 
+# Every focus stop of the page in sight that has no size: nothing a person could see there.
+SIZELESS_STOPS = """[...document.querySelectorAll('main *')].filter((e) => e.tabIndex >= 0 &&
+    !e.disabled && e.getClientRects().length).filter((e) => {
+        const r = e.getBoundingClientRect(); return !(r.width >= 1 && r.height >= 1); })
+    .map((e) => e.id || e.tagName)"""
+
+
+def check_jump_to_end(browser, steps_program, checks, url, mode=""):
+    """Right after the bind no focus stop is without a size (the path's chart before its
+    picture); after a jump to the end of the page, past 入户时间推算, the path's sentence is in
+    the page's text (once the page is idle), as find-in-page and a screen reader look."""
+    helper = subprocess.run([steps_program], input="path\t年龄\n", capture_output=True,
+                            text=True, check=True)
+    sentence = json.loads(helper.stdout.splitlines()[-1])["said"].split("\n")[0]
+    load(browser, url)
+    checks.check(mode + "after the bind: no focus stop without a size", [],
+                 browser.evaluate(SIZELESS_STOPS))
+    browser.evaluate("window.scrollTo(0, document.documentElement.scrollHeight)")
+    checks.check(mode + "a jump to the end: the path's sentence in the page's text", True,
+                 bool(browser.wait_for("document.body.innerText.includes(%s)"
+                                       % json.dumps(sentence), 3)))
+    checks.check(mode + "with the path shown: no focus stop without a size", [],
+                 browser.evaluate(SIZELESS_STOPS))
+
+
 def run_more(browser, form, steps_program, checks, played):
     """Paste, an input method, F1, the copy, the menu, the QR code, the links, reset."""
     shown = lambda: browser.evaluate(SHOWN % json.dumps(form))
@@ -1262,6 +1287,14 @@ REFUSED = """(() => { const e = document.getElementById('explanation'), r = e.ge
             document.getElementById('announcer').textContent]; })()"""
 
 
+# The middle of where the shown sentence covers the control, or null.
+UNDER_SENTENCE = """(() => { const e = document.getElementById('explanation');
+    const a = e.getBoundingClientRect(), b = document.getElementById(%s).getBoundingClientRect();
+    const l = Math.max(a.left, b.left), r = Math.min(a.right, b.right);
+    const t = Math.max(a.top, b.top), u = Math.min(a.bottom, b.bottom);
+    return !e.hidden && l < r && t < u ? [(l + r) / 2, (t + u) / 2] : null; })()"""
+
+
 PICTURE = """(() => { const p = document.getElementById('Picture1'), r = p.getBoundingClientRect();
     return [p.getAttribute('src'), Math.round(r.width), Math.round(r.height),
             p.complete && p.naturalWidth > 0]; })()"""
@@ -1391,6 +1424,16 @@ def check_early_refused(browser, form, url, server, steps_program, checks):
         checks.check("重置 before the module: unavailable, refused in sight and heard",
                      ["true", form["stillLoading"], form["stillLoading"]],
                      browser.evaluate(REFUSED % json.dumps("重置")))
+        # The sentence of a refused 统一（月） stands over 统一（年）: a click there reaches it.
+        click(browser, "统一月")
+        at = browser.evaluate(UNDER_SENTENCE % json.dumps("统一年"))
+        browser.evaluate("window.__clicked = []; document.addEventListener('click',"
+                         " (e) => __clicked.push(e.target.id), true)")
+        for kind in ("mousePressed", "mouseReleased") if at else ():
+            browser.call("Input.dispatchMouseEvent", type=kind, x=at[0], y=at[1],
+                         button="left", clickCount=1)
+        checks.check("a click on 统一（年） under 统一（月）'s refusal reaches it",
+                     [True, ["统一年"]], [bool(at), browser.evaluate("window.__clicked")])
         keys_to(browser, "养老月数")
         type_text(browser, "36", 0.03)
         focus = browser.evaluate("document.activeElement.id")
@@ -1704,6 +1747,7 @@ def main():
         browser.call("Emulation.clearDeviceMetricsOverride")
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
         browser.call("Network.setBypassServiceWorker", bypass=False)
+        check_jump_to_end(browser, steps_program, checks, url)
         checks.check("usable after loading", True, bool(load(browser, url)))
         checks.check("installable", [], [e["errorId"] for e in browser.call(
             "Page.getInstallabilityErrors")["installabilityErrors"]])
@@ -1722,6 +1766,7 @@ def main():
 
         # The same steps on a phone, then what a phone needs beyond them.
         as_phone(browser)
+        check_jump_to_end(browser, steps_program, checks, url, "phone: ")
         checks.check("phone: usable after loading", True, bool(load(browser, url)))
         played = run_scenario(browser, form, steps_program, checks, phone=True)
         check_path(browser, steps_program, played, checks, "phone: ")
