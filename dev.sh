@@ -166,7 +166,8 @@ windows_build_and_test() {
 }
 
 # Builds the page (web preset), checks its size, and drives it in headless Chromium against
-# what the native helper of the core build computes; then prints its load and key times,
+# what the native helper of the core build computes, in WebKit and Firefox, and in Firefox
+# with Orca (what is heard); then prints its load and key times,
 # and Lighthouse's figures of its first load on a phone, judged against a copy of its
 # markup without scripts measured in the same runs (a machine where Lighthouse cannot run
 # at all gets a warning, not a failure).
@@ -189,6 +190,9 @@ web_build_and_test() {
     log "web: the page in WebKit and Firefox"
     xvfb-run -a -s '-screen 0 1600x2600x24' /usr/bin/python3 web/tests/engines_test.py \
         build/web/site build/core/web/web_steps
+    log "web: the page with a screen reader (Orca in Firefox)"
+    PELMORA_SESSION_LOG=$LOG /usr/bin/python3 web/tests/orca_page_test.py build/web/site \
+        build/core/web/web_steps
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe" \
         --measure 21
     /usr/bin/python3 web/tests/page_test.py build/web/site build/core/web/web_steps "$axe" \

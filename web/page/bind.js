@@ -22,6 +22,20 @@ const announcer = document.getElementById('announcer');
 const verdictWhy = document.getElementById('verdict-why');
 const takesFocus = new Set(['TextBox', 'List', 'Button', 'CheckBox']);
 const px = (value) => value + 'px';
+// An element's text set only when it differs, in its text node where it has one: a screen
+// reader then hears one change of text, not a node removed and another added.
+function setText(element, value) {
+    const node = element.firstChild;
+    if (node && node === element.lastChild && node.nodeType === Node.TEXT_NODE) {
+        if (node.data !== value) {
+            node.data = value;
+            ++changes;
+        }
+    } else if (element.textContent !== value) {
+        element.textContent = value;
+        ++changes;
+    }
+}
 
 const style = getComputedStyle(document.documentElement);
 
@@ -168,20 +182,23 @@ function refresh() {
         switch (c.kind) {
         case 'TextBox':
             // Only a different text is set: setting it moves the caret to the end.
-            if (element.value !== value)
+            if (element.value !== value) {
                 element.value = value;
+                ++changes;
+            }
             element.disabled = !state.enabled[c.field];
             break;
         case 'List':
-            if (element.selectedIndex !== state.picked[c.field])
+            if (element.selectedIndex !== state.picked[c.field]) {
                 element.selectedIndex = state.picked[c.field];
+                ++changes;
+            }
             break;
         case 'CheckBox':
             element.checked = state.checked;
             break;
         default:
-            if (element.textContent !== value)
-                element.textContent = value;
+            setText(element, value);
         }
     }
     withRest(explainVerdict);
@@ -190,22 +207,23 @@ function refresh() {
 // A phone has no hover: there the verdict's explanation stands under the result's title.
 function explainVerdict() {
     const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
-    if (verdictWhy.textContent !== why)
-        verdictWhy.textContent = why;
+    setText(verdictWhy, why);
 }
 
-// ---- What an action changes beyond the form (the scheme's marks, the path) and what it
-// says. A screen reader flooded with a page's changes drops what comes amid them (Orca in
-// Firefox: the sentence of 重置 with the marks and the path's rows changing). So a view
-// changes only what differs, after the frame that shows the action, and only where it is
-// near the screen; one out of sight follows when it comes near, or when the page is idle.
-// What the action says is said last, after the page's own changes. ----
+// ---- What an action changes beyond the form (the scheme's marks, the path), and what it
+// says. A browser tells a screen reader of a page's changes frame by frame, and Orca drops
+// what comes amid a flood of them (in Firefox: the sentence of 重置, amid the form's, the
+// marks' and the path's rows' changes). So a view changes only what differs, after the
+// frame that shows the action, and only near the screen; one out of sight follows when it
+// comes near, or when the page is idle after the sentence. The sentence is said after the
+// page's own changes, once a screen reader has had the time to take them in: a few
+// milliseconds a change. ----
 
 const views = [];
 // A view of the sheet in ELEMENT, brought up to date by UPDATE (which needs the module's
 // second part).
 function view(element, update) {
-    const v = {update, near: false, stale: true};
+    const v = {element, update, near: false, stale: true};
     views.push(v);
     new IntersectionObserver((entries) => {
         v.near = entries[entries.length - 1].isIntersecting;
@@ -216,27 +234,66 @@ function view(element, update) {
 }
 const bringUp = (v) => {
     v.stale = false;
-    withRest(v.update);
+    withRest(() => keepInPlace(v.element, v.update));
 };
+// Where the browser keeps no scroll anchor (WebKit), a view above the screen that changes
+// its height would move what is in sight, under the user's finger: the page scrolls by as
+// much.
+const anchored = CSS.supports('overflow-anchor', 'auto');
+function keepInPlace(element, update) {
+    if (anchored)
+        return update();
+    const before = element.getBoundingClientRect().bottom;
+    update();
+    const after = element.getBoundingClientRect().bottom;
+    if (before <= 0 && after !== before)
+        window.scrollBy(0, after - before);
+}
 let viewsQueued = false;
 let idleQueued = false;
-let unsaid = null; // what the action says, once the views are updated
 function queueViews(changed = true) {
     if (changed)
         views.forEach((v) => v.stale = true);
     if (viewsQueued || replaying)
         return;
     viewsQueued = true;
-    requestAnimationFrame(() => setTimeout(updateViews, 0));
+    requestAnimationFrame(() => setTimeout(() => {
+        viewsQueued = false;
+        views.filter((v) => v.near && v.stale).forEach(bringUp);
+        settle();
+    }, 0));
 }
-function updateViews() {
-    viewsQueued = false;
-    views.filter((v) => v.near && v.stale).forEach(bringUp);
-    if (unsaid) {
-        announcer.replaceChildren(document.createTextNode(unsaid));
+
+// One polite, atomic live region: a new text node each time, so that the same sentence
+// twice is heard twice; the latest only, as each says the whole result. While what came
+// before the module is replayed, nothing: the result is heard once after it.
+let replaying = false;
+let unsaid = null;
+let settling = false;
+let changes = 0; // since the last sentence: texts, values, rows the page changed
+function say(message) {
+    if (!message || replaying)
+        return;
+    unsaid = message;
+    if (!viewsQueued)
+        settle();
+}
+// After the frame that shows the page's changes and the time to hear them, the sentence;
+// then, when the page is idle, the views out of sight.
+function settle() {
+    if (settling)
+        return;
+    settling = true;
+    requestAnimationFrame(() => setTimeout(() => {
+        settling = false;
+        if (viewsQueued)
+            return; // settled after those views
+        changes = 0;
+        if (unsaid)
+            announcer.replaceChildren(document.createTextNode(unsaid));
         unsaid = null;
-    }
-    if (!idleQueued && views.some((v) => v.stale)) {
+        if (idleQueued || !views.some((v) => v.stale))
+            return;
         idleQueued = true;
         // With the module's second part still to come, once it has come and the page is
         // idle again: its arrival is no idle time.
@@ -246,20 +303,7 @@ function updateViews() {
             idleQueued = false;
             views.filter((v) => v.stale).forEach(bringUp);
         });
-    }
-}
-
-// One polite, atomic live region: a new text node each time, so that the same sentence
-// twice is heard twice; after the views an action changed. While what came before the
-// module is replayed, nothing: the result is heard once after it.
-let replaying = false;
-function say(message) {
-    if (!message || replaying)
-        return;
-    if (viewsQueued)
-        unsaid = message;
-    else
-        announcer.replaceChildren(document.createTextNode(message));
+    }, Math.min(1000, 6 * changes)));
 }
 
 function heard(pointer) {

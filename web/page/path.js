@@ -11,14 +11,13 @@ let pathShown = '';
 // A table's rows set to ROWS (arrays of texts), changing only the cells that differ.
 function setRows(table, rows) {
     const body = table.tBodies[0];
+    changes += Math.abs(body.rows.length - rows.length);
     while (body.rows.length > rows.length)
         body.lastChild.remove();
     rows.forEach((row, i) => {
         const line = body.rows[i] || body.insertRow();
         row.forEach((cell, j) => {
-            const td = line.cells[j] || line.insertCell();
-            if (td.textContent !== cell)
-                td.textContent = cell;
+            setText(line.cells[j] || line.insertCell(), cell);
         });
     });
     if (table.hidden !== (rows.length === 0))
@@ -31,7 +30,7 @@ function showPath() {
     const [before, shown] = [pathShown && JSON.parse(pathShown), JSON.parse(latest)];
     pathShown = latest;
     if (shown.sentence !== before.sentence) {
-        pathSentence.textContent = shown.sentence;
+        setText(pathSentence, shown.sentence);
         // The chart is heard by its sentence when it is reached, not as it changes.
         pathChart.setAttribute('aria-label', shown.sentence);
     }

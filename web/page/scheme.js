@@ -10,7 +10,7 @@ function markScheme() {
         const mark = marks[i] || '';
         const cell = row.cells[row.cells.length - 1];
         if (cell.textContent !== mark) {
-            cell.textContent = mark;
+            setText(cell, mark);
             row.classList.toggle('marked', mark !== '');
         }
     });

@@ -469,6 +469,13 @@ def check_path(browser, steps_program, played, checks, mode=""):
     checks.check(mode + "入户时间推算: in no live region", False, seen["live"])
 
 
+def said_now(browser, expected):
+    """The live region's sentence, waited for: it is set after the page's own changes."""
+    browser.wait_for("document.getElementById('announcer').textContent === %s"
+                     % json.dumps(expected), 2)
+    return browser.evaluate("document.getElementById('announcer').textContent")
+
+
 # Every focus stop of the page in sight that has no size: nothing a person could see there.
 SIZELESS_STOPS = """[...document.querySelectorAll('main *')].filter((e) => e.tabIndex >= 0 &&
     !e.disabled && e.getClientRects().length).filter((e) => {
@@ -533,8 +540,7 @@ def run_more(browser, form, steps_program, checks, played):
     checks.check("F1 shows", help_text, browser.evaluate(
         "(() => { const e = document.getElementById('explanation');"
         " return e.hidden ? null : e.textContent; })()"))
-    checks.check("F1 is heard", help_text,
-                 browser.evaluate("document.getElementById('announcer').textContent"))
+    checks.check("F1 is heard", help_text, said_now(browser, help_text))
     key(browser, "Escape")
     checks.check("F1's text goes at the next key", True,
                  browser.evaluate("document.getElementById('explanation').hidden"))
@@ -597,8 +603,7 @@ def run_more(browser, form, steps_program, checks, played):
     browser.wait_for("document.getElementById('评分结果').textContent === %s"
                      % json.dumps(result["state"]["texts"][28]), 2)
     checks.check("Space on 重置", expected_view(form, result["state"]), fields_now())
-    checks.check("重置 is heard", result["said"],
-                 browser.evaluate("document.getElementById('announcer').textContent"))
+    checks.check("重置 is heard", result["said"], said_now(browser, result["said"]))
 
 
 def check_tab_order(browser, form, checks):
