@@ -5,6 +5,7 @@
 #include "scoring/scoresheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace pelmora::form {
@@ -121,6 +122,66 @@ std::optional<std::string> carriedText(const Control& c, std::string_view value)
     }
 }
 
+// The control a plan's key names: "p" and an input's key, for an input a plan can change.
+const Control* plannedControl(std::string_view key) {
+    if (key.size() < 2 || key.front() != 'p')
+        return nullptr;
+    const Control* c = carriedControl(key.substr(1));
+    if (!c)
+        return nullptr;
+    const Field field = *fieldByName(c->name);
+    const std::vector<PlanItem> all = plannableChanges();
+    return std::any_of(all.begin(), all.end(), [&](const PlanItem& i) { return i.field == field; })
+               ? c
+               : nullptr;
+}
+
+// "YYYYMM.V" for the control, or nullopt.
+std::optional<CarriedChange> carriedChange(const Control& c, std::string_view value) {
+    if (value.size() < 8 || value[6] != '.' ||
+        !std::all_of(value.begin(), value.begin() + 6, [](char d) { return d >= '0' && d <= '9'; }))
+        return std::nullopt;
+    const int year = std::stoi(std::string(value.substr(0, 4)));
+    const int month = std::stoi(std::string(value.substr(4, 2)));
+    if (month < 1 || month > 12)
+        return std::nullopt;
+    const Field field = *fieldByName(c.name);
+    const std::string_view what = value.substr(7);
+    CarriedChange change{{0, field, {}, true}, {year, month}};
+    if (c.kind == Kind::List) {
+        std::optional<std::string> item = carriedText(c, what);
+        if (!item)
+            return std::nullopt;
+        change.item.item = std::move(*item);
+    } else if (what == "1" || what == "0") {
+        change.item.on = what == "1";
+    } else {
+        return std::nullopt;
+    }
+    return change;
+}
+
+int monthsFrom(const Date& today, const Month& month) {
+    return (month.year - today.year) * 12 + month.month - today.month;
+}
+
+std::string planPart(const PlanItem& item, const Date& today) {
+    const Control* c = nullptr;
+    for (const Control& each : controls()) {
+        if (!each.key.empty() && fieldByName(each.name) == item.field)
+            c = &each;
+    }
+    if (!c || item.month < 0 || item.month > kPathMonths)
+        return {};
+    const int index = today.year * 12 + today.month - 1 + item.month;
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d%02d", index / 12 % 10000, index % 12 + 1);
+    const std::string what = c->kind == Kind::List
+                                 ? std::to_string(pickedIndex(item.field, item.item))
+                                 : std::string(item.on ? "1" : "0");
+    return "&p" + std::string(c->key) + "=" + month + "." + what;
+}
+
 std::vector<std::string_view> parts(std::string_view text) {
     std::vector<std::string_view> out;
     while (true) {
@@ -172,15 +233,27 @@ std::string situationFragment(const ScoreSheet& sheet) {
     return fragment;
 }
 
+std::string situationFragment(const ScoreSheet& sheet, const Plan& plan, const Date& today) {
+    std::string fragment = situationFragment(sheet);
+    for (const PlanItem& item : plan)
+        fragment += planPart(item, today);
+    return fragment;
+}
+
 std::string situationLink(const ScoreSheet& sheet, std::string_view pageAddress) {
+    return situationLink(sheet, pageAddress, {}, {});
+}
+
+std::string situationLink(const ScoreSheet& sheet, std::string_view pageAddress, const Plan& plan,
+                          const Date& today) {
     if (!startsWithNoCase(pageAddress, "http://") && !startsWithNoCase(pageAddress, "https://"))
         return {};
-    return std::string(withoutFragment(pageAddress)) + "#" + situationFragment(sheet);
+    return std::string(withoutFragment(pageAddress)) + "#" + situationFragment(sheet, plan, today);
 }
 
 std::string withSituationLink(std::string text, const ScoreSheet& sheet,
-                              std::string_view pageAddress) {
-    const std::string link = situationLink(sheet, pageAddress);
+                              std::string_view pageAddress, const Plan& plan, const Date& today) {
+    const std::string link = situationLink(sheet, pageAddress, plan, today);
     if (!link.empty())
         text.append(link).append("\n");
     return text;
@@ -203,6 +276,16 @@ ReadFragment readFragment(std::string_view fragment) {
     }
     for (std::size_t i = 1; i < all.size(); ++i) {
         const std::size_t equals = all[i].find('=');
+        if (const Control* planned = plannedControl(all[i].substr(0, equals))) {
+            std::optional<CarriedChange> change;
+            if (equals != std::string_view::npos)
+                change = carriedChange(*planned, all[i].substr(equals + 1));
+            if (change)
+                read.plan.push_back(std::move(*change));
+            else
+                ++read.skipped;
+            continue;
+        }
         const Control* c = carriedControl(all[i].substr(0, equals));
         const bool repeated =
             c && std::any_of(read.inputs.begin(), read.inputs.end(),
@@ -223,11 +306,27 @@ ReadFragment readFragment(std::string_view fragment) {
 }
 
 Opened openSituation(ScoreSheet& sheet, std::string_view pageAddress) {
+    Plan ignored;
+    Opened opened = openSituation(sheet, pageAddress, ignored, {});
+    // A receiver without a plan brings none: each change counts as not brought.
+    opened.skipped += int(ignored.size());
+    return opened;
+}
+
+Opened openSituation(ScoreSheet& sheet, std::string_view pageAddress, Plan& plan,
+                     const Date& today) {
+    plan.clear();
     const std::size_t hash = pageAddress.find('#');
     if (hash == std::string_view::npos || hash + 1 == pageAddress.size())
         return {};
     const ReadFragment read = readFragment(pageAddress.substr(hash + 1));
     Opened opened{true, read.skipped, read.tooLong};
+    for (const CarriedChange& change : read.plan) {
+        PlanItem item = change.item;
+        item.month = monthsFrom(today, change.month);
+        if (!addToPlan(plan, item, today).empty())
+            ++opened.skipped;
+    }
     for (const CarriedInput& input : read.inputs) {
         const Field field = *fieldByName(input.control->name);
         if (input.control->kind == Kind::CheckBox)

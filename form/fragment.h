@@ -9,9 +9,22 @@
 // text as it stands (at most 64 characters; what is not an unreserved ASCII character as
 // %XX of its UTF-8 bytes). The unify boxes are not carried: their text changes nothing until
 // clicked, and what the click did stands in the five months boxes.
+//
+// A plan's changes follow, in the order they were added, each under "p" and the key of the
+// input it changes, its value the calendar month and what it does:
+//
+//   pedu=202707.1&phome=202609.3&pinj=202603.1&pfirm=202701.1
+//
+// YYYYMM, a dot, then a list's item by its place, or 1 (paid from then, checked) or 0
+// (stopped, unchecked). The month is a calendar month, so that a link opened later still
+// dates a change where its sender did; one no longer within the path (before this month or
+// beyond its five years), a change repeated in its month, or a malformed one is skipped
+// and counted. A reader of v1 before plans counts them as unknown keys.
 #pragma once
 
 #include "form.h"
+
+#include "present/timeline.h"
 
 #include <cstddef>
 #include <string>
@@ -32,14 +45,19 @@ inline constexpr std::size_t kMaxFragmentText = 2000; // characters of the whole
 // first kMaxCarriedText + 1, which the receiver skips and counts: the receiver learns that an
 // input stayed behind, and the link stays short.
 std::string situationFragment(const ScoreSheet& sheet);
+// With a plan made on the date given.
+std::string situationFragment(const ScoreSheet& sheet, const Plan& plan, const Date& today);
 
 // The link to the situation from a page at this address (any old fragment dropped); empty
 // for an address that means nothing to a receiver: anything but http: and https:.
 std::string situationLink(const ScoreSheet& sheet, std::string_view pageAddress);
+std::string situationLink(const ScoreSheet& sheet, std::string_view pageAddress, const Plan& plan,
+                          const Date& today);
 
 // A text to copy ended with the link on a line of its own, where there is one.
 std::string withSituationLink(std::string text, const ScoreSheet& sheet,
-                              std::string_view pageAddress);
+                              std::string_view pageAddress, const Plan& plan = {},
+                              const Date& today = {});
 
 // One input read from a fragment: the list's item, the box's text, or "1" / "0" for the check
 // box.
@@ -49,8 +67,16 @@ struct CarriedInput {
     friend bool operator==(const CarriedInput&, const CarriedInput&) = default;
 };
 
+// A plan's change read from a fragment, dated by its calendar month.
+struct CarriedChange {
+    PlanItem item; // its month not yet known: 0
+    Month month;
+    friend bool operator==(const CarriedChange&, const CarriedChange&) = default;
+};
+
 struct ReadFragment {
     std::vector<CarriedInput> inputs; // in the form's tab order
+    std::vector<CarriedChange> plan;  // in the link's order
     int skipped = 0;      // unknown keys, repeated keys, items out of range, texts over the limit,
                           // broken escapes; every part, under a version not understood
     bool tooLong = false; // over kMaxFragmentText characters: nothing read
@@ -70,6 +96,9 @@ struct Opened {
 // skipped, and counted, where the sheet holds it disabled by then, as a user could not type
 // into it.
 Opened openSituation(ScoreSheet& sheet, std::string_view pageAddress);
+// And the plan it carries into plan (what it held before is dropped), dated from today.
+Opened openSituation(ScoreSheet& sheet, std::string_view pageAddress, Plan& plan,
+                     const Date& today);
 
 // The sentence shown and heard about what the link could not bring; empty when it brought
 // everything.

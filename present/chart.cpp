@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pelmora {
 namespace {
@@ -56,33 +57,59 @@ double Chart::yOf(double total) const {
     return plot.bottom - (plot.bottom - plot.top) * (total - low) / (high - low);
 }
 
-Chart chartOf(const Path& path, ChartSize size) {
+namespace {
+
+// The step line of a path: level through each month's column, upright where the total
+// changes.
+std::vector<ChartPoint> stepsOf(const Chart& c, const Path& path) {
+    std::vector<ChartPoint> steps;
+    steps.push_back({c.xOf(0), c.yOf(path.points[0].total)});
+    for (int k = 1; k < c.months; ++k) {
+        if (path.points[k].total == path.points[k - 1].total)
+            continue;
+        steps.push_back({c.xOf(k), c.yOf(path.points[k - 1].total)});
+        steps.push_back({c.xOf(k), c.yOf(path.points[k].total)});
+    }
+    steps.push_back({c.xOf(c.months), c.yOf(path.points.back().total)});
+    return steps;
+}
+
+// A label's left and right edges in the unit box.
+std::pair<double, double> extent(const Scale& s, const ChartText& t) {
+    const double width = s.widthOf(t.text);
+    const double left = t.horizontal == Align::Start ? t.at.x
+                        : t.horizontal == Align::End ? t.at.x - width
+                                                     : t.at.x - width / 2;
+    return {left, left + width};
+}
+
+Chart compose(const Path& path, const Path* plan, ChartSize size) {
     Chart c;
     c.size = size;
-    if (path.points.empty())
+    if (path.points.empty() || (plan && plan->points.empty()))
         return c;
     const Scale s(size);
-    c.plot = {s.x(kLeft + s.font()), s.y(kTop + s.font()), 1 - s.x(kRight),
+    // With a plan, a legend row stands above the marks' labels.
+    const double legendRow = plan ? s.font() + kGap : 0;
+    c.plot = {s.x(kLeft + s.font()), s.y(kTop + s.font() + legendRow), 1 - s.x(kRight),
               1 - s.y(kBottom + s.font())};
     c.months = static_cast<int>(path.points.size());
     double lowest = scheme::kPassLine, highest = scheme::kPassLine;
-    for (const PathPoint& p : path.points) {
-        lowest = std::min(lowest, p.total);
-        highest = std::max(highest, p.total);
+    for (const Path* p : {&path, plan}) {
+        if (!p)
+            continue;
+        for (const PathPoint& point : p->points) {
+            lowest = std::min(lowest, point.total);
+            highest = std::max(highest, point.total);
+        }
     }
     // Whole tens, with room above and below the line and the step.
     c.low = std::floor((lowest - 1) / 10) * 10;
     c.high = std::ceil((highest + 1) / 10) * 10;
 
-    // The step line: level through each month's column, upright where the total changes.
-    c.steps.push_back({c.xOf(0), c.yOf(path.points[0].total)});
-    for (int k = 1; k < c.months; ++k) {
-        if (path.points[k].total == path.points[k - 1].total)
-            continue;
-        c.steps.push_back({c.xOf(k), c.yOf(path.points[k - 1].total)});
-        c.steps.push_back({c.xOf(k), c.yOf(path.points[k].total)});
-    }
-    c.steps.push_back({c.xOf(c.months), c.yOf(path.points.back().total)});
+    c.steps = stepsOf(c, path);
+    if (plan)
+        c.planSteps = stepsOf(c, *plan);
 
     const ChartRect& r = c.plot;
     c.lines.push_back({{r.left, r.top}, {r.left, r.bottom}});
@@ -109,29 +136,67 @@ Chart chartOf(const Path& path, ChartSize size) {
                                     std::to_string(path.points[k].month.year), Align::Start));
     }
 
-    // The marks sit mid-column on the step; their labels stand above the plot, the first
-    // passing month's joined to its mark by a guide.
+    // The legend: each line's sample, then its words, from the left edge of the plot.
+    if (plan) {
+        const double middle = s.y(s.font() / 2);
+        const double sample = s.x(s.font() * 4 / 3);
+        double x = r.left;
+        for (auto [series, words] : {std::pair{Series::AsThings, kChartAsThingsLegend},
+                                     std::pair{Series::Plan, kChartPlanLegend}}) {
+            c.legend.push_back({{x, middle}, {x + sample, middle}, series});
+            x += sample + s.x(kGap);
+            c.texts.push_back({{x, middle}, std::string(words), Align::Start, Align::Middle});
+            x += s.widthOf(words) + s.x(s.font());
+        }
+    }
+
+    // The marks sit mid-column on their step; their labels stand above the plot, each
+    // passing month's joined to its mark by a guide, and kept clear of one another.
     const double column = (r.right - r.left) / c.months;
     const double above = r.top - s.y(kGap);
-    auto mark = [&](int k, MarkShape shape) {
-        const ChartPoint at{c.xOf(k) + column / 2, c.yOf(path.points[k].total)};
+    auto mark = [&](const Path& on, int k, MarkShape shape) {
+        const ChartPoint at{c.xOf(k) + column / 2, c.yOf(on.points[k].total)};
         c.marks.push_back({at, shape});
-        if (k > 0) // this month's stands on the axis, under its label already
-            c.lines.push_back({{at.x, r.top}, at});
-        return at.x;
+        return at;
     };
-    const double now = mark(0, MarkShape::Ring);
-    c.texts.push_back({{now, above}, std::string(kChartNow), Align::Start, Align::End});
-    if (path.firstPassing && *path.firstPassing > 0) {
-        const double x = mark(*path.firstPassing, MarkShape::Diamond);
-        ChartText label = s.centred(x, above, std::string(kChartFirstPass), Align::End);
-        // Kept clear of this month's label.
-        const double clear = now + s.widthOf(kChartNow) + s.x(kGap * 2);
-        if (label.horizontal != Align::End && x - s.widthOf(label.text) / 2 < clear)
-            label = {{std::max(x, clear), above}, label.text, Align::Start, Align::End};
+    if (plan) {
+        for (int k : plan->planned)
+            mark(*plan, k, MarkShape::Square);
+    }
+    const double now = mark(path, 0, MarkShape::Ring).x;
+    std::vector<ChartText> labels{{{now, above}, std::string(kChartNow), Align::Start, Align::End}};
+    auto passing = [&](const Path& on, std::string_view words) {
+        if (!on.firstPassing || *on.firstPassing == 0)
+            return;
+        const ChartPoint at = mark(on, *on.firstPassing, MarkShape::Diamond);
+        c.lines.push_back({{at.x, r.top}, at});
+        labels.push_back(s.centred(at.x, above, std::string(words), Align::End));
+    };
+    passing(path, plan ? kChartAsThingsPass : kChartFirstPass);
+    if (plan)
+        passing(*plan, kChartPlanPass);
+    std::stable_sort(labels.begin() + 1, labels.end(), [&](const ChartText& a, const ChartText& b) {
+        return extent(s, a).first < extent(s, b).first;
+    });
+    double clear = 0;
+    for (ChartText& label : labels) {
+        const double left = extent(s, label).first;
+        if (left < clear && label.horizontal != Align::End)
+            label = {{clear, above}, label.text, Align::Start, Align::End};
+        clear = std::max(clear, extent(s, label).second + s.x(kGap * 2));
         c.texts.push_back(std::move(label));
     }
     return c;
+}
+
+} // namespace
+
+Chart chartOf(const Path& path, ChartSize size) {
+    return compose(path, nullptr, size);
+}
+
+Chart chartOf(const Path& path, const Path& plan, ChartSize size) {
+    return compose(path, plan.planned.empty() ? nullptr : &plan, size);
 }
 
 } // namespace pelmora

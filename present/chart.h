@@ -34,6 +34,12 @@ inline constexpr ChartColour kChartStepColour{31, 78, 156};
 inline constexpr int kChartStepWidth = 2;
 inline constexpr int kChartRingRadius = 4;
 inline constexpr int kChartDiamondRadius = 5;
+// The plan's step line: twice as thick as the step line as things stand, so that the two
+// are told apart without colour, and a darker green; each planned change a hollow square
+// on it.
+inline constexpr ChartColour kChartPlanColour{0, 96, 56};
+inline constexpr int kChartPlanWidth = 4;
+inline constexpr int kChartSquareRadius = 4;
 
 struct ChartPoint {
     double x, y;
@@ -60,21 +66,33 @@ struct ChartLine {
     bool dashed = false;
 };
 
-// This month a ring; the first passing month a filled diamond.
-enum class MarkShape { Ring, Diamond };
+// This month a ring; the first passing month a filled diamond (as things stand, and the
+// plan's); a planned change a hollow square on the plan's line.
+enum class MarkShape { Ring, Diamond, Square };
 
 struct ChartMark {
     ChartPoint at;
     MarkShape shape;
 };
 
+// Which step line a legend's sample shows.
+enum class Series { AsThings, Plan };
+
+// A short sample of a step line, drawn as that line is, before the words that name it.
+struct ChartSample {
+    ChartPoint from, to;
+    Series series;
+};
+
 struct Chart {
     ChartSize size = kDesktopChart;
-    ChartRect plot{};              // where the totals are drawn
-    double low = 0;                // the total at the plot's bottom edge
-    double high = 0;               // and at its top edge
-    int months = 0;                // columns across the plot, one a month
-    std::vector<ChartPoint> steps; // the total, a step line from left to right
+    ChartRect plot{};                  // where the totals are drawn
+    double low = 0;                    // the total at the plot's bottom edge
+    double high = 0;                   // and at its top edge
+    int months = 0;                    // columns across the plot, one a month
+    std::vector<ChartPoint> steps;     // the total, a step line from left to right
+    std::vector<ChartPoint> planSteps; // the plan's total likewise; empty without a plan
+    std::vector<ChartSample> legend;   // with a plan: each line's sample, its words in texts
     std::vector<ChartLine> lines;
     std::vector<ChartMark> marks;
     std::vector<ChartText> texts;
@@ -86,9 +104,17 @@ struct Chart {
 
 // Empty (nothing to draw) when the path could not be worked out.
 Chart chartOf(const Path& path, ChartSize size = kDesktopChart);
+// Both lines: as things stand, and the plan's with its changes and its first pass marked,
+// under a legend row above the marks' labels. Without a planned change, as chartOf(path).
+Chart chartOf(const Path& path, const Path& plan, ChartSize size = kDesktopChart);
 
 // What the pass line and the marks say.
 inline constexpr std::string_view kChartNow = "本月";
 inline constexpr std::string_view kChartFirstPass = "首次通过";
+// With a plan: each line's first pass, and the legend's words.
+inline constexpr std::string_view kChartAsThingsPass = "照现状通过";
+inline constexpr std::string_view kChartPlanPass = "按计划通过";
+inline constexpr std::string_view kChartAsThingsLegend = "细线：照现状";
+inline constexpr std::string_view kChartPlanLegend = "粗线：按计划";
 
 } // namespace pelmora

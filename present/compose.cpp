@@ -50,11 +50,41 @@ std::string setAsidePhrase(double returned) {
            "，只要改写居住时长同样可以补计";
 }
 
-std::string suggestionList(const std::vector<Suggestion>& list) {
+// Dated when today is given: each suggestion's path is worked out here, as it is shown.
+std::string suggestionList(const ScoreSheet& sheet, const std::vector<Suggestion>& list,
+                           std::optional<Date> today) {
+    std::optional<Path> asThings;
+    if (today)
+        asThings = path(sheet, *today);
     std::string text;
     for (std::size_t i = 0; i < list.size(); ++i)
-        text += std::to_string(i + 1) + ". " + suggestionLine(list[i]) + "\n";
+        text += std::to_string(i + 1) + ". " +
+                (today ? datedSuggestionLine(list[i], *asThings, pathWith(sheet, list[i], *today))
+                       : suggestionLine(list[i])) +
+                "\n";
     return text;
+}
+
+// The action, what it brings and the total after it.
+std::string suggestionHead(const Suggestion& s) {
+    // The gain is what the change brings; what else the new total counts is said beside it.
+    std::vector<std::string> notes;
+    if (s.heldDays)
+        notes.push_back("已填的 " + s.heldDays->days + " 天计 " + points(s.heldDays->points) +
+                        "，多住的一年计 " + points(s.heldDays->yearPoints));
+    if (!s.firstCounted.empty()) {
+        std::string note = "个人得分同时计入";
+        for (std::size_t i = 0; i < s.firstCounted.size(); ++i)
+            note += (i == 0 ? "" : "，") + std::string(s.firstCounted[i].first) + " " +
+                    points(s.firstCounted[i].second);
+        notes.push_back(note);
+    }
+    if (s.returned != 0)
+        notes.push_back(setAsidePhrase(s.returned));
+    std::string text = s.action + "：+" + points(s.own);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        text += (i == 0 ? "（" : "；") + notes[i] + (i + 1 == notes.size() ? "）" : "");
+    return text + "，合计 " + s.total + " 分";
 }
 
 } // namespace
@@ -88,46 +118,62 @@ std::optional<Field> scoreFedBy(Field field) {
 }
 
 std::string suggestionLine(const Suggestion& s) {
-    // The gain is what the change brings; what else the new total counts is said beside it.
-    std::vector<std::string> notes;
-    if (s.heldDays)
-        notes.push_back("已填的 " + s.heldDays->days + " 天计 " + points(s.heldDays->points) +
-                        "，多住的一年计 " + points(s.heldDays->yearPoints));
-    if (!s.firstCounted.empty()) {
-        std::string note = "个人得分同时计入";
-        for (std::size_t i = 0; i < s.firstCounted.size(); ++i)
-            note += (i == 0 ? "" : "，") + std::string(s.firstCounted[i].first) + " " +
-                    points(s.firstCounted[i].second);
-        notes.push_back(note);
-    }
-    if (s.returned != 0)
-        notes.push_back(setAsidePhrase(s.returned));
-    std::string text = s.action + "：+" + points(s.own);
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        text += (i == 0 ? "（" : "；") + notes[i] + (i + 1 == notes.size() ? "）" : "");
-    return text + "，合计 " + s.total + " 分，结果“" + s.verdict + "”";
+    return suggestionHead(s) + "，结果“" + s.verdict + "”";
 }
 
-std::string tooltipText(const ScoreSheet& sheet, Field field) {
+std::string datedSuggestionLine(const Suggestion& s, const Path& asThings, const Path& withIt) {
+    if (withIt.points.empty() || asThings.points.empty())
+        return suggestionLine(s);
+    std::string text = suggestionHead(s) + "；照此";
+    if (!withIt.firstPassing)
+        return text + "五年内仍达不到：最高 " + withIt.points[withIt.peak].shown + " 分（" +
+               monthText(withIt.points[withIt.peak].month) + "）";
+    const int k = *withIt.firstPassing;
+    text += k == 0 ? "本月即积分通过" : " " + monthText(withIt.points[k].month) + "积分通过";
+    text += comparedWithAsThings(asThings, k);
+    if (withIt.firstFailing)
+        text += "，" + monthText(withIt.points[*withIt.firstFailing].month) + "降到 " +
+                withIt.points[*withIt.firstFailing].shown + " 分，不再通过";
+    return text;
+}
+
+std::string guidance(Place place, View view) {
+    if (place == Place::Scheme)
+        return view == View::Phone
+                   ? "全部评分标准见本页的“" + std::string(schemetable::kTitle) + "”。"
+                   : std::string(schemetable::kWhereIsTable);
+    switch (view) {
+    case View::Desktop:
+        return std::string(kPathWhere);
+    case View::Page:
+        return "何时能通过：按 F2 或看表格下方的“" + std::string(kPathTitle) + "”逐月推算。";
+    case View::Phone:
+        break;
+    }
+    return "何时能通过：见本页的“" + std::string(kPathTitle) + "”逐月推算。";
+}
+
+std::string tooltipText(const ScoreSheet& sheet, Field field, View view,
+                        std::optional<Date> today) {
     if (field == Field::性别 || field == Field::出生日期)
         return idTooltip(sheet, field);
     std::string text = explanation(sheet, field);
     if (text.empty())
         return text;
-    const std::string where = "\n" + std::string(schemetable::kWhereIsTable);
+    const std::string where = "\n" + guidance(Place::Scheme, view);
     if (field != Field::评分结果)
         return text + where;
     if (missingPoints(sheet)) {
         std::vector<Suggestion> list = suggestions(sheet);
         text += list.empty() ? "\n表上已没有能再提分的单项改动。"
-                             : "\n可以这样提分：\n" + suggestionList(list);
+                             : "\n可以这样提分：\n" + suggestionList(sheet, list, today);
         if (!list.empty())
             text.pop_back();
     }
-    return text + "\n" + std::string(kPathWhere) + where;
+    return text + "\n" + guidance(Place::Path, view) + where;
 }
 
-std::string helpText(const ScoreSheet& sheet, Field input) {
+std::string helpText(const ScoreSheet& sheet, Field input, View view, std::optional<Date> today) {
     std::string text;
     std::optional<Field> score = scoreFedBy(input);
     if (score && *score != Field::合计得分 && *score != Field::评分结果)
@@ -138,9 +184,13 @@ std::string helpText(const ScoreSheet& sheet, Field input) {
     if (missingPoints(sheet)) {
         std::vector<Suggestion> list = suggestions(sheet);
         if (!list.empty())
-            text += "\n最有效的一步是" + suggestionLine(list.front()) + "。";
+            text += "\n最有效的一步是" +
+                    (today ? datedSuggestionLine(list.front(), path(sheet, *today),
+                                                 pathWith(sheet, list.front(), *today))
+                           : suggestionLine(list.front())) +
+                    "。";
     }
-    return text + "\n" + std::string(schemetable::kWhereIsTable);
+    return text + "\n" + guidance(Place::Scheme, view);
 }
 
 Date today() {
@@ -154,7 +204,7 @@ Date today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::string assessmentText(const ScoreSheet& sheet, const Date& date) {
+std::string assessmentText(const ScoreSheet& sheet, const Date& date, const Plan& plan) {
     std::string text = "Pelmora 评分明细（" + std::to_string(date.year) + "年" +
                        std::to_string(date.month) + "月" + std::to_string(date.day) + "日）\n";
     auto line = [&](Field field, std::string_view value) {
@@ -189,7 +239,8 @@ std::string assessmentText(const ScoreSheet& sheet, const Date& date) {
     if (short_) {
         std::vector<Suggestion> list = suggestions(sheet);
         text += "【提分建议】\n";
-        text += list.empty() ? "表上已没有能再提分的单项改动。\n" : suggestionList(list);
+        text +=
+            list.empty() ? "表上已没有能再提分的单项改动。\n" : suggestionList(sheet, list, date);
     }
 
     // The yearly lines are the path's months a year, two and three years on.
@@ -204,7 +255,19 @@ std::string assessmentText(const ScoreSheet& sheet, const Date& date) {
                 " 分，结果“" + p.verdict + "”\n";
     }
     text += pathSentence(later) + "。\n";
-    return text;
+    const Path planned = path(sheet, date, plan);
+    if (planned.planned.empty())
+        return text;
+    text += "【计划】\n";
+    Plan ordered(plan);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const PlanItem& a, const PlanItem& b) { return a.month < b.month; });
+    for (const PlanItem& item : ordered) {
+        if (item.month >= 0 && item.month <= kPathMonths)
+            text += monthText(planned.points[std::size_t(item.month)].month) + "：" +
+                    planItemText(item) + "\n";
+    }
+    return text + planSentence(planned, later) + "。\n";
 }
 
 } // namespace pelmora

@@ -109,7 +109,30 @@ PathPoint pointOf(const ScoreSheet& sheet, Month month) {
 
 } // namespace
 
-Path path(const ScoreSheet& sheet, const Date& today) {
+namespace {
+
+std::string quotedItem(std::string_view text) {
+    return "“" + std::string(text) + "”";
+}
+
+bool isMonthsBox(Field field) {
+    return std::any_of(kInsurances.begin(), kInsurances.end(),
+                       [&](const Insurance& i) { return i.box == field; });
+}
+
+// What the walk moves month by month: the age's years, each insurance's months paid since
+// this month, and the residence's days since they started to count.
+struct Moving {
+    std::array<bool, kInsurances.size()> paying{};
+    std::array<int, kInsurances.size()> paid{};
+    bool permit = false;
+    double days = 0; // 居住时长 when the permit came into force, or this month's
+    double gained = 0;
+};
+
+} // namespace
+
+Path path(const ScoreSheet& sheet, const Date& today, const Plan& plan) {
     Path out;
     out.unprojectable = unprojectable(sheet);
     if (!out.unprojectable.empty())
@@ -125,69 +148,133 @@ Path path(const ScoreSheet& sheet, const Date& today) {
         rewrite(counted, Field::居住时长);
     out.returned = totalOf(counted) - before;
 
-    std::vector<bool> grows;
-    for (const Insurance& insurance : kInsurances)
-        grows.push_back(*strictNumber(counted.text(insurance.box)) > 0);
-    const double age = *strictNumber(counted.text(Field::年龄));
-    const double days = out.residenceGrows ? *strictNumber(counted.text(Field::居住时长)) : 0;
+    // The plan's items by month; two in one month keep the order they were added in.
+    std::vector<const PlanItem*> items;
+    for (const PlanItem& item : plan) {
+        if (item.month >= 0 && item.month <= kPathMonths)
+            items.push_back(&item);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PlanItem* a, const PlanItem* b) { return a->month < b->month; });
+    auto nextItem = items.begin();
 
-    Month month{today.year, today.month};
-    out.points.push_back(pointOf(counted, month));
-    std::optional<ScoreSheet> previous;
-    previous.emplace(counted);
-    // What the rules score of the inputs that move: the age as written, each insurance's
-    // full years, the residence's points. A month that leaves them all as they were leaves
-    // every score as it was, and is not run through the sheet again.
-    using Scored = std::pair<std::string, std::array<double, kInsurances.size() + 1>>;
-    auto scored = [&](const ScoreSheet& sheet) {
-        Scored out{sheet.text(Field::年龄), {}};
-        for (std::size_t i = 0; i < kInsurances.size(); ++i)
-            out.second[i] = monthsPoints(sheet.text(kInsurances[i].box), 1);
-        out.second.back() = residencePoints(sheet.text(Field::居住时长));
-        return out;
-    };
-    Scored last = scored(counted);
-    double daysGained = 0;
-    for (int k = 1; k <= kPathMonths; ++k) {
-        daysGained += daysIn(month);
-        month = next(month);
-        // Each input is written from this month's value, so that no rounding accumulates.
+    Moving moving;
+    std::array<double, kInsurances.size()> held{};
+    for (std::size_t i = 0; i < kInsurances.size(); ++i) {
+        held[i] = *strictNumber(counted.text(kInsurances[i].box));
+        moving.paying[i] = held[i] > 0;
+    }
+    moving.permit = out.residenceGrows;
+    moving.days = moving.permit ? *strictNumber(counted.text(Field::居住时长)) : 0;
+    const double age = *strictNumber(counted.text(Field::年龄));
+
+    // The writes of a month's moving inputs, each from this month's value so that no
+    // rounding accumulates; a box only once it differs from this month's.
+    bool permitPicked = false; // this month: its days are written from 0
+    auto writesOf = [&](Month m) {
         std::vector<std::pair<Field, std::string>> writes;
-        if (int years = month.year - today.year; years > 0)
+        if (int years = m.year - today.year; years > 0)
             writes.emplace_back(Field::年龄, shortestDecimal(age + years));
         for (std::size_t i = 0; i < kInsurances.size(); ++i) {
-            if (grows[i])
-                writes.emplace_back(
-                    kInsurances[i].box,
-                    shortestDecimal(*strictNumber(counted.text(kInsurances[i].box)) + k));
+            if (moving.paid[i] > 0)
+                writes.emplace_back(kInsurances[i].box, shortestDecimal(held[i] + moving.paid[i]));
         }
-        if (out.residenceGrows)
-            writes.emplace_back(Field::居住时长, shortestDecimal(days + daysGained));
-        Scored now = last;
-        for (const auto& [field, text] : writes) {
-            if (field == Field::年龄)
-                now.first = text;
-            else if (field == Field::居住时长)
-                now.second.back() = residencePoints(text);
-            for (std::size_t i = 0; i < kInsurances.size(); ++i) {
-                if (kInsurances[i].box == field)
-                    now.second[i] = monthsPoints(text, 1);
+        if (moving.permit && (moving.gained > 0 || permitPicked))
+            writes.emplace_back(Field::居住时长, shortestDecimal(moving.days + moving.gained));
+        return writes;
+    };
+    // What the rules score of the inputs that move: the age as written, each insurance's
+    // full years, the residence's points. A month that leaves them all as they were, and
+    // has no planned change, leaves every score as it was and is not run again.
+    using Scored = std::pair<std::string, std::array<double, kInsurances.size() + 1>>;
+    auto scored = [&](const ScoreSheet& s) {
+        Scored result{s.text(Field::年龄), {}};
+        for (std::size_t i = 0; i < kInsurances.size(); ++i)
+            result.second[i] = monthsPoints(s.text(kInsurances[i].box), 1);
+        result.second.back() = residencePoints(s.text(Field::居住时长));
+        return result;
+    };
+    std::optional<ScoreSheet> stage; // the month's sheet
+    auto makeStage = [&](const ScoreSheet& base, Month m) {
+        stage.emplace(base);
+        for (const auto& [field, text] : writesOf(m))
+            stage->setText(field, text);
+    };
+
+    ScoreSheet base(counted); // with the planned changes made so far
+    std::optional<ScoreSheet> previous;
+    Scored last = scored(counted);
+    Month month{today.year, today.month};
+    for (int k = 0; k <= kPathMonths; ++k) {
+        if (k > 0) {
+            for (std::size_t i = 0; i < kInsurances.size(); ++i)
+                moving.paid[i] += moving.paying[i] ? 1 : 0;
+            if (moving.permit)
+                moving.gained += daysIn(month);
+            month = next(month);
+        }
+        const bool plannedHere = nextItem != items.end() && (*nextItem)->month == k;
+        if (k > 0 && !plannedHere) {
+            Scored now = last;
+            for (const auto& [field, text] : writesOf(month)) {
+                if (field == Field::年龄)
+                    now.first = text;
+                else if (field == Field::居住时长)
+                    now.second.back() = residencePoints(text);
+                for (std::size_t i = 0; i < kInsurances.size(); ++i) {
+                    if (kInsurances[i].box == field)
+                        now.second[i] = monthsPoints(text, 1);
+                }
+            }
+            if (now == last) {
+                PathPoint same = out.points.back();
+                same.month = month;
+                out.points.push_back(std::move(same));
+                continue;
             }
         }
-        if (now == last) {
-            PathPoint same = out.points.back();
-            same.month = month;
-            out.points.push_back(std::move(same));
-            continue;
+        if (k == 0)
+            stage.emplace(counted);
+        else
+            makeStage(base, month);
+        std::vector<std::string> why;
+        if (previous)
+            why = reasons(*previous, *stage);
+        for (; nextItem != items.end() && (*nextItem)->month == k; ++nextItem) {
+            const PlanItem& item = **nextItem;
+            const double was = totalOf(*stage);
+            if (item.field == Field::公司申办) {
+                base.setChecked(item.on);
+            } else if (item.field == Field::选择学历 || item.field == Field::房产状况) {
+                base.setText(item.field, item.item);
+                if (item.field == Field::房产状况) {
+                    const bool permit = item.item == kResidencePermit;
+                    if (permit && !moving.permit) {
+                        moving.days = 0;
+                        moving.gained = 0;
+                        permitPicked = true;
+                    }
+                    moving.permit = permit;
+                }
+            } else {
+                for (std::size_t i = 0; i < kInsurances.size(); ++i) {
+                    if (kInsurances[i].box == item.field)
+                        moving.paying[i] = item.on;
+                }
+            }
+            makeStage(base, month);
+            const double delta = totalOf(*stage) - was;
+            why.push_back("计划：" + planItemText(item) +
+                          (delta == 0 ? std::string() : " " + signedPoints(delta)));
+            if (out.planned.empty() || out.planned.back() != k)
+                out.planned.push_back(k);
         }
-        last = now;
-        ScoreSheet later(counted);
-        for (const auto& [field, text] : writes)
-            later.setText(field, text);
-        out.points.push_back(pointOf(later, month));
-        if (out.points[k].total != out.points[k - 1].total)
-            out.changes.push_back({k, reasons(*previous, later)});
-        previous.emplace(later);
+        permitPicked = false; // its days were written from 0; from next month they grow
+        last = scored(*stage);
+        out.points.push_back(pointOf(*stage, month));
+        if (k > 0 ? out.points[k].total != out.points[k - 1].total || plannedHere : plannedHere)
+            out.changes.push_back({k, std::move(why)});
+        previous.emplace(*stage);
     }
 
     for (int k = 0; k <= kPathMonths; ++k) {
@@ -240,15 +327,180 @@ std::vector<PathRow> pathTable(const Path& p) {
     std::vector<PathRow> rows;
     if (p.points.empty())
         return rows;
-    rows.push_back({monthText(p.points.front().month), p.points.front().shown, "本月"});
+    rows.push_back({monthText(p.points.front().month), p.points.front().shown, "本月", {}});
     for (const PathChange& change : p.changes) {
         std::string why;
         for (const std::string& reason : change.why)
             why += (why.empty() ? "" : "，") + reason;
-        rows.push_back(
-            {monthText(p.points[change.index].month), p.points[change.index].shown, why});
+        if (change.index == 0)
+            rows.front().why += "，" + why;
+        else
+            rows.push_back(
+                {monthText(p.points[change.index].month), p.points[change.index].shown, why, {}});
     }
     return rows;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& reasons) {
+    std::string text;
+    for (const std::string& reason : reasons)
+        text += (text.empty() ? "" : "，") + reason;
+    return text;
+}
+
+const PathChange* changeAt(const Path& p, int k) {
+    auto it = std::find_if(p.changes.begin(), p.changes.end(),
+                           [&](const PathChange& c) { return c.index == k; });
+    return it == p.changes.end() ? nullptr : &*it;
+}
+
+Month monthAfter(const Date& today, int months) {
+    const int index = today.year * 12 + today.month - 1 + months;
+    return {index / 12, index % 12 + 1};
+}
+
+} // namespace
+
+std::vector<PathRow> pathTable(const Path& asThings, const Path& plan) {
+    std::vector<PathRow> rows;
+    if (asThings.points.empty() || plan.points.empty())
+        return rows;
+    for (int k = 0; k <= kPathMonths; ++k) {
+        const PathChange* mine = changeAt(plan, k);
+        const PathChange* theirs = changeAt(asThings, k);
+        if (k > 0 && !mine && !theirs)
+            continue;
+        std::string why = mine ? joined(mine->why) : std::string();
+        // As things stand is said only where it differs: what the plan's reasons lack.
+        std::vector<std::string> only;
+        if (theirs) {
+            for (const std::string& reason : theirs->why) {
+                if (!mine ||
+                    std::find(mine->why.begin(), mine->why.end(), reason) == mine->why.end())
+                    only.push_back(reason);
+            }
+        }
+        if (!only.empty())
+            why += (why.empty() ? "" : "；") + std::string("照现状：") + joined(only);
+        if (k == 0)
+            why = "本月" + (why.empty() ? "" : "，" + why);
+        rows.push_back(
+            {monthText(plan.points[k].month), asThings.points[k].shown, why, plan.points[k].shown});
+    }
+    return rows;
+}
+
+std::string planItemText(const PlanItem& item) {
+    if (item.field == Field::选择学历)
+        return "学历改为" + quotedItem(item.item);
+    if (item.field == Field::房产状况)
+        return "房产状况改为" + quotedItem(item.item);
+    if (item.field == Field::公司申办)
+        return item.on ? "勾选公司申办" : "取消勾选公司申办";
+    return (item.on ? "开始缴" : "停缴") + insuranceName(item.field);
+}
+
+std::vector<PlanItem> plannableChanges() {
+    std::vector<PlanItem> all;
+    for (Field list : {Field::选择学历, Field::房产状况}) {
+        for (std::string_view item : listItems(list))
+            all.push_back({0, list, std::string(item), true});
+    }
+    for (const Insurance& insurance : kInsurances) {
+        all.push_back({0, insurance.box, {}, true});
+        all.push_back({0, insurance.box, {}, false});
+    }
+    all.push_back({0, Field::公司申办, {}, true});
+    all.push_back({0, Field::公司申办, {}, false});
+    return all;
+}
+
+std::string planMonthText(const Date& today, int months) {
+    return monthText(monthAfter(today, months));
+}
+
+std::string planRefusal(const Plan& plan, const PlanItem& item, const Date& today) {
+    const Month at = monthAfter(today, item.month);
+    if (item.month < 0)
+        return monthText(at) + "已经过去，计划从本月（" + monthText(monthAfter(today, 0)) + "）起";
+    if (item.month > kPathMonths)
+        return monthText(at) + "超出推算的五年，最晚 " + monthText(monthAfter(today, kPathMonths));
+    const auto items = listItems(item.field);
+    const bool listed = std::find(items.begin(), items.end(), item.item) != items.end();
+    if ((item.field == Field::选择学历 || item.field == Field::房产状况) && !listed)
+        return std::string(fieldName(item.field)) + "没有" + quotedItem(item.item) + "一项";
+    if (item.field != Field::选择学历 && item.field != Field::房产状况 &&
+        item.field != Field::公司申办 && !isMonthsBox(item.field))
+        return std::string(fieldName(item.field)) + "不能列入计划";
+    for (const PlanItem& other : plan) {
+        if (&other != &item && other.month == item.month && other.field == item.field)
+            return monthText(at) + "已计划" + planItemText(other) + "，同一项一个月只能改一次";
+    }
+    return {};
+}
+
+std::string addToPlan(Plan& plan, const PlanItem& item, const Date& today) {
+    std::string refusal = planRefusal(plan, item, today);
+    if (refusal.empty())
+        plan.push_back(item);
+    return refusal;
+}
+
+std::string redatePlanItem(Plan& plan, std::size_t index, int month, const Date& today) {
+    if (index >= plan.size())
+        return "计划中没有这一项";
+    PlanItem moved = plan[index];
+    moved.month = month;
+    Plan others(plan);
+    others.erase(others.begin() + std::ptrdiff_t(index));
+    std::string refusal = planRefusal(others, moved, today);
+    if (refusal.empty())
+        plan[index] = moved;
+    return refusal;
+}
+
+std::string removePlanItem(Plan& plan, std::size_t index) {
+    if (index >= plan.size())
+        return "计划中没有这一项";
+    plan.erase(plan.begin() + std::ptrdiff_t(index));
+    return {};
+}
+
+std::string comparedWithAsThings(const Path& asThings, int month) {
+    if (!asThings.firstPassing)
+        return "（照现状五年内达不到）";
+    const int sooner = *asThings.firstPassing - month;
+    if (sooner > 0)
+        return "（比照现状早 " + std::to_string(sooner) + " 个月）";
+    if (sooner < 0)
+        return "（比照现状晚 " + std::to_string(-sooner) + " 个月）";
+    return "（与照现状同月）";
+}
+
+std::string planSentence(const Path& plan, const Path& asThings) {
+    if (plan.planned.empty())
+        return {};
+    if (!plan.unprojectable.empty())
+        return "无法推算：" + plan.unprojectable;
+    if (!plan.firstPassing)
+        return std::string(asThings.firstPassing ? "按计划五年内达不到" : "按计划五年内仍达不到") +
+               "：最高 " + plan.points[plan.peak].shown + " 分（" +
+               monthText(plan.points[plan.peak].month) + "）";
+    const int k = *plan.firstPassing;
+    std::string text = "按计划，" + monthText(plan.points[k].month) + "合计 " +
+                       plan.points[k].shown + " 分，积分通过";
+    text += comparedWithAsThings(asThings, k);
+    if (plan.firstFailing)
+        text += "；" + monthText(plan.points[*plan.firstFailing].month) + "降到 " +
+                plan.points[*plan.firstFailing].shown + " 分，不再通过";
+    return text;
+}
+
+std::string planMessage(const Path& plan, const Path& asThings) {
+    return plan.planned.empty() ? "计划已清空；" + pathSentence(asThings)
+                                : planSentence(plan, asThings);
 }
 
 std::string pathAssumptions(const Path& p) {

@@ -34,8 +34,24 @@ struct PathPoint {
     bool passes;
 };
 
+// A change the person plans at a month of the path. Its assumptions: a list item picked
+// stays picked; 居住证 picked counts its days from 0 that month (days a disabled box held
+// are not counted); an insurance paid from a month adds that month to its box the month
+// after, as the path adds this month's; one stopped adds nothing more from then.
+struct PlanItem {
+    int month = 0;    // months after this one: 0 is this month, kPathMonths the last
+    Field field{};    // 选择学历, 房产状况, one of the five months boxes, or 公司申办
+    std::string item; // 选择学历 and 房产状况: the list item picked
+    bool on = true;   // a months box: paid from the month, or stopped; 公司申办: checked or not
+    friend bool operator==(const PlanItem&, const PlanItem&) = default;
+};
+// In the order the person added them; two in one month are made in that order.
+using Plan = std::vector<PlanItem>;
+
 // A month whose total differs from the month before, and what made it differ: each item
 // whose score moved, e.g. "养老满 3 年 +3", "年龄 41 −2"; their amounts add up to the change.
+// Under a plan, a month with a planned change is one too, and each planned change is a
+// reason of its own: "计划：学历改为“全日制本科” +24".
 struct PathChange {
     int index; // into Path::points
     std::vector<std::string> why;
@@ -59,9 +75,12 @@ struct Path {
     bool residenceGrows = false; // 居住证 is in force
     // Points a re-pick of 居住证 set aside, which the path counts from this month on.
     double returned = 0;
+    std::vector<int> planned; // the months with a planned change, each once, in order
 };
 
-Path path(const ScoreSheet& sheet, const Date& today);
+// As things stand, or with a plan's changes made at their months (an item dated outside
+// the path is left out: planRefusal says why).
+Path path(const ScoreSheet& sheet, const Date& today, const Plan& plan = {});
 
 // "2027年7月"
 std::string monthText(const Month& month);
@@ -73,11 +92,42 @@ std::string pathSentence(const Path& path);
 
 // The text alternative's table: this month, then every month where the total changes.
 struct PathRow {
-    std::string month; // "2027年7月"
-    std::string total; // "101"
-    std::string why;   // "养老满 3 年 +3，年龄 41 −2"; "本月" for the first row
+    std::string month;   // "2027年7月"
+    std::string total;   // "101"
+    std::string why;     // "养老满 3 年 +3，年龄 41 −2"; "本月" for the first row
+    std::string planned; // the plan's total, in a table with a plan; else empty
 };
 std::vector<PathRow> pathTable(const Path& path);
+// With a plan: every month where either total changes or a change is planned. The reasons
+// are the plan's; those as things stand that the plan's lack follow after "照现状：".
+std::vector<PathRow> pathTable(const Path& asThings, const Path& plan);
+
+// "学历改为“全日制本科”", "房产状况改为“居住证”", "开始缴工伤", "停缴工伤", "勾选公司申办".
+std::string planItemText(const PlanItem& item);
+// Every change a plan can hold, dated this month, in the form's order: each education, each
+// 房产状况, each insurance paid from then and stopped, 公司申办 checked and unchecked. The
+// views offer them in this order, by place.
+std::vector<PlanItem> plannableChanges();
+// The month k months after today's: "2027年3月".
+std::string planMonthText(const Date& today, int months);
+// Why an item cannot go into the plan, e.g. "2032年1月超出推算的五年，最晚 2031年12月"; empty
+// when it can. The plan's own items are not compared with themselves: a re-dated item is
+// checked against the others.
+std::string planRefusal(const Plan& plan, const PlanItem& item, const Date& today);
+// A first passing month against the path as things stand: "（比照现状早 16 个月）",
+// "（与照现状同月）", "（照现状五年内达不到）".
+std::string comparedWithAsThings(const Path& asThings, int month);
+// The edits a view makes to a plan, each refused with the reason (and the plan left as it
+// was) or done, returning "".
+std::string addToPlan(Plan& plan, const PlanItem& item, const Date& today);
+std::string redatePlanItem(Plan& plan, std::size_t index, int month, const Date& today);
+std::string removePlanItem(Plan& plan, std::size_t index);
+// "按计划，2027年9月合计 102 分，积分通过（比照现状早 16 个月）", "按计划五年内仍达不到：最高
+// 96 分（2029年1月）"; empty for an empty plan.
+std::string planSentence(const Path& plan, const Path& asThings);
+// What is heard once after a change is added, re-dated or removed: the plan's sentence, or
+// with the last change gone, "计划已清空；" and the path's.
+std::string planMessage(const Path& plan, const Path& asThings);
 
 // What the path assumes, for the copied assessment:
 // "每年1月长一岁，已缴的社保每月多缴 1 个月，居住时长每月加上当月天数".
@@ -92,6 +142,7 @@ inline constexpr std::string_view kPathKey = "F2";
 // The last line of the verdict's explanation: where the path is shown on every view.
 inline constexpr std::string_view kPathWhere =
     "何时能通过：按 F2 或从右键菜单打开“入户时间推算”逐月推算；网页版在表格下方。";
-// The table's column headings.
+// The table's column headings, and with a plan.
 inline constexpr std::string_view kPathColumns[3] = {"月份", "合计", "变化"};
+inline constexpr std::string_view kPlanColumns[4] = {"月份", "照现状", "按计划", "变化"};
 } // namespace pelmora

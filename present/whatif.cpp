@@ -183,4 +183,41 @@ std::vector<Suggestion> suggestions(const ScoreSheet& sheet) {
     return out;
 }
 
+Path pathWith(const ScoreSheet& sheet, const Suggestion& suggestion, const Date& today) {
+    ScoreSheet trial(sheet);
+    apply(trial, suggestion.change);
+    return path(trial, today);
+}
+
+Plan planOf(const ScoreSheet& sheet, const Suggestion& suggestion) {
+    Plan plan;
+    for (const auto& [field, text] : suggestion.change.writes) {
+        if (field == Field::选择学历 || field == Field::房产状况) {
+            plan.push_back({0, field, text, true});
+            continue;
+        }
+        for (const Insurance& insurance : kInsurances) {
+            if (insurance.box == field && strictNumber(sheet.text(field)).value_or(0) <= 0)
+                plan.push_back({0, field, {}, true});
+        }
+    }
+    if (suggestion.change.checkEmployer)
+        plan.push_back({0, Field::公司申办, {}, true});
+    return plan;
+}
+
+std::string addSuggestionToPlan(Plan& plan, const ScoreSheet& sheet, const Suggestion& suggestion,
+                                const Date& today) {
+    const Plan items = planOf(sheet, suggestion);
+    if (items.empty())
+        return "照现状推算已经计入这一步，无须列入计划";
+    Plan grown(plan);
+    for (const PlanItem& item : items) {
+        if (std::string refusal = addToPlan(grown, item, today); !refusal.empty())
+            return refusal;
+    }
+    plan = std::move(grown);
+    return {};
+}
+
 } // namespace pelmora

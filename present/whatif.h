@@ -2,6 +2,8 @@
 // from a copy of the sheet run through the real rules, never from a second copy of a rule.
 #pragma once
 
+#include "timeline.h"
+
 #include "scoring/scoresheet.h"
 
 #include <optional>
@@ -52,5 +54,19 @@ inline constexpr std::size_t kMaxSuggestions = 5;
 // educations, before a year of insurance and 公司申办. Never a younger age, other
 // children, or a box the form disables.
 std::vector<Suggestion> suggestions(const ScoreSheet& sheet);
+
+// The path with the suggestion's change made this month: worked out only where a
+// suggestion's month is shown, never as the sheet changes.
+Path pathWith(const ScoreSheet& sheet, const Suggestion& suggestion, const Date& today);
+
+// The suggestion as planned changes this month: a list item picked as such; the permit
+// picked, its days counted from then (the year it assumes is the path's to add); a year of
+// insurance as each box not yet paid for starting to be; 公司申办 checked. Empty where the
+// path already makes the change (a year more under the permit, every box paid for).
+Plan planOf(const ScoreSheet& sheet, const Suggestion& suggestion);
+// Puts the suggestion into the plan this month, in one step: all its changes, or none and
+// why not.
+std::string addSuggestionToPlan(Plan& plan, const ScoreSheet& sheet, const Suggestion& suggestion,
+                                const Date& today);
 
 } // namespace pelmora

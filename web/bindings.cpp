@@ -29,6 +29,11 @@ ScoreSheet& sheet() {
     return instance;
 }
 
+// The page's view: a phone's (not 0) reaches the sections by links, a wide page by keys.
+View viewOf(int phone) {
+    return phone ? View::Phone : View::Page;
+}
+
 // What opening the page's address with a link did.
 form::Opened& opened() {
     static form::Opened instance;
@@ -40,6 +45,22 @@ const char* handOver(std::string text) {
     static std::string held;
     held = std::move(text);
     return held.c_str();
+}
+
+// The plan on the path: changes the person dates, held only while the page is open (and in
+// the link).
+Plan& plan() {
+    static Plan instance;
+    return instance;
+}
+
+// What is heard after a change to the plan: the refusal, or the plan's new sentence.
+const char* planHeard(const std::string& refusal) {
+    const Date now = today();
+    const std::string said =
+        refusal.empty() ? planMessage(path(sheet(), now, plan()), path(sheet(), now)) : refusal;
+    return handOver("{\"refused\":" + std::string(refusal.empty() ? "false" : "true") +
+                    ",\"said\":" + web::quoted(said) + "}");
 }
 
 const form::Control* row(int control) {
@@ -118,14 +139,17 @@ EMSCRIPTEN_KEEPALIVE int pelmora_accepts(int control, int code) {
     return !field || acceptsTypedCharacter(*field, static_cast<char16_t>(code));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* pelmora_tooltip(int control) {
+// As shown, so the suggestions are dated: asked for only when the tooltip or the phone's
+// explanation is shown.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_tooltip(int control, int phone) {
     const std::optional<Field> field = fieldOf(control);
-    return handOver(field ? tooltipText(sheet(), *field) : std::string());
+    return handOver(field ? tooltipText(sheet(), *field, viewOf(phone), today()) : std::string());
 }
 
-EMSCRIPTEN_KEEPALIVE const char* pelmora_help(int control) {
+EMSCRIPTEN_KEEPALIVE const char* pelmora_help(int control, int phone) {
     const form::Control* c = row(control);
-    return handOver(c ? helpText(sheet(), form::helpField(c->name)) : std::string());
+    return handOver(c ? helpText(sheet(), form::helpField(c->name), viewOf(phone), today())
+                      : std::string());
 }
 
 // The marks of the scheme's table (its cells are in the page from its build), one line
@@ -145,12 +169,68 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_result_message() {
 // The assessment to copy, ended with the link to the situation from the page at this address
 // (none from a page opened from disk).
 EMSCRIPTEN_KEEPALIVE const char* pelmora_assessment(const char* address) {
-    return handOver(form::withSituationLink(assessmentText(sheet(), today()), sheet(), address));
+    return handOver(form::withSituationLink(assessmentText(sheet(), today(), plan()), sheet(),
+                                            address, plan(), today()));
 }
 
-// The link to the situation, for the share sheet: empty where there is none.
+// The link to the situation and the plan, for the share sheet: empty where there is none.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_link(const char* address) {
-    return handOver(form::situationLink(sheet(), address));
+    return handOver(form::situationLink(sheet(), address, plan(), today()));
+}
+
+// What a plan can hold, for its controls: {"months": ["2026年12月", ... kPathMonths + 1 of
+// them], "changes": ["学历改为“全日制大专或高技”", ...]}; a change is named by its place in
+// "changes", a month by its place in "months" (0 is this month).
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_choices() {
+    const Date now = today();
+    std::string months, changes;
+    for (int k = 0; k <= kPathMonths; ++k)
+        months += (k ? "," : "") + web::quoted(planMonthText(now, k));
+    for (const PlanItem& item : plannableChanges())
+        changes += (changes.empty() ? "" : ",") + web::quoted(planItemText(item));
+    return handOver("{\"months\":[" + months + "],\"changes\":[" + changes + "]}");
+}
+
+// Each of these returns {"refused": whether the plan stayed as it was, "said": the sentence
+// heard once, the plan's new one or why not}.
+// A change of plannableChanges() by its place, at a month (0 is this month).
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_add(int change, int month) {
+    const std::vector<PlanItem> all = plannableChanges();
+    if (change < 0 || std::size_t(change) >= all.size())
+        return planHeard("没有这一项改动");
+    PlanItem item = all[std::size_t(change)];
+    item.month = month;
+    return planHeard(addToPlan(plan(), item, today()));
+}
+
+// The plan's item at this place (in the order added) moved to another month.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_redate(int index, int month) {
+    return planHeard(index < 0 ? "计划中没有这一项"
+                               : redatePlanItem(plan(), std::size_t(index), month, today()));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_remove(int index) {
+    return planHeard(index < 0 ? "计划中没有这一项" : removePlanItem(plan(), std::size_t(index)));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_clear() {
+    plan().clear();
+    return planHeard({});
+}
+
+// The suggestion at this place of the verdict's list (0 the first), put into the plan this
+// month in one step: all its changes, or none when one is refused.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_add_suggestion(int rank) {
+    const std::vector<Suggestion> list = suggestions(sheet());
+    if (rank < 0 || std::size_t(rank) >= list.size())
+        return planHeard("没有这一条建议");
+    return planHeard(addSuggestionToPlan(plan(), sheet(), list[std::size_t(rank)], today()));
+}
+
+// The plan's sentence alone; empty without a plan.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_sentence() {
+    const Date now = today();
+    return handOver(planSentence(path(sheet(), now, plan()), path(sheet(), now)));
 }
 
 // Applies the inputs a link carries in the page's address, once, as the page opens:
@@ -158,7 +238,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_link(const char* address) {
 // What is heard after it comes from pelmora_opened_message, once whatever the user did
 // before the module ran has been done too.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_open_link(const char* address) {
-    opened() = form::openSituation(sheet(), address);
+    opened() = form::openSituation(sheet(), address, plan(), today());
     return handOver("{\"carried\":" + std::string(opened().carried ? "true" : "false") +
                     ",\"note\":" + web::quoted(form::openedNote(opened())) + "}");
 }
@@ -171,7 +251,7 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_opened_message() {
 // section is near the viewport, after the frame of the action that changed the sheet. The
 // chart is laid out for the phone's larger text when phone is not 0.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_path(int phone) {
-    return handOver(web::pathJson(sheet(), today(), phone ? kPhoneChart : kDesktopChart));
+    return handOver(web::pathJson(sheet(), today(), phone ? kPhoneChart : kDesktopChart, plan()));
 }
 
 // Where the QR-code window opens in a viewport of this size: [left, top, width, height].

@@ -1,7 +1,8 @@
 // Prints the form table and the score sheet's texts at start, as one JSON object, for the
 // page's assembler: it writes the form's markup and style from them when the page is built,
 // so that the browser paints the form before any script has run. With them goes the
-// verdict's explanation at start, which a phone shows under the result's title: written in
+// verdict's explanation at start, which a phone shows under the result's title (as a phone
+// reaches the sections, its suggestions undated until the page asks again): written in
 // as well, it is there at the first paint, and nothing moves down when the script starts.
 // The scheme's table too, with its marks at start: the page holds it from its build.
 #include "json.h"
@@ -21,7 +22,7 @@ int main() {
     for (const pelmora::form::Control& c : pelmora::form::controls()) {
         const auto field = pelmora::fieldByName(c.name);
         if (c.kind == pelmora::form::Kind::Button && field)
-            why = pelmora::tooltipText(sheet, *field);
+            why = pelmora::tooltipText(sheet, *field, pelmora::View::Phone); // undated: built once
     }
     namespace table = pelmora::schemetable;
     std::string scheme = "{\"title\":" + pelmora::web::quoted(table::kTitle) + ",\"headers\":[";

@@ -60,13 +60,22 @@ std::string chartSvg(const Chart& chart) {
                          : " stroke=\"" + hex(kChartAxisColour) + "\"") +
                "/>";
     }
-    if (!chart.steps.empty()) {
-        out += "<polyline stroke=\"" + hex(kChartStepColour) + "\" stroke-width=\"" +
-               std::to_string(kChartStepWidth) + "\" points=\"";
-        for (std::size_t i = 0; i < chart.steps.size(); ++i)
-            out += (i ? " " : "") + x(chart.steps[i].x) + "," + y(chart.steps[i].y);
+    // A step line as its series is drawn: as things stand thin, the plan's thick.
+    auto polyline = [&](const std::vector<ChartPoint>& points, Series series) {
+        const bool plan = series == Series::Plan;
+        out += "<polyline stroke=\"" + hex(plan ? kChartPlanColour : kChartStepColour) +
+               "\" stroke-width=\"" + std::to_string(plan ? kChartPlanWidth : kChartStepWidth) +
+               "\" points=\"";
+        for (std::size_t i = 0; i < points.size(); ++i)
+            out += (i ? " " : "") + x(points[i].x) + "," + y(points[i].y);
         out += "\"/>";
-    }
+    };
+    if (!chart.planSteps.empty())
+        polyline(chart.planSteps, Series::Plan);
+    if (!chart.steps.empty())
+        polyline(chart.steps, Series::AsThings);
+    for (const ChartSample& sample : chart.legend)
+        polyline({sample.from, sample.to}, sample.series);
     out += "</g>";
     for (const ChartMark& m : chart.marks) {
         const double cx = m.at.x * size.width, cy = m.at.y * size.height;
@@ -74,7 +83,12 @@ std::string chartSvg(const Chart& chart) {
             out += "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" +
                    std::to_string(kChartRingRadius) +
                    "\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"1.5\"/>";
-        else {
+        else if (m.shape == MarkShape::Square) {
+            const double d = kChartSquareRadius;
+            out += "<rect x=\"" + number(cx - d) + "\" y=\"" + number(cy - d) + "\" width=\"" +
+                   number(2 * d) + "\" height=\"" + number(2 * d) + "\" fill=\"#fff\" stroke=\"" +
+                   hex(kChartPlanColour) + "\" stroke-width=\"1.5\"/>";
+        } else {
             const double d = kChartDiamondRadius;
             out += "<polygon points=\"" + number(cx) + "," + number(cy - d) + " " + number(cx + d) +
                    "," + number(cy) + " " + number(cx) + "," + number(cy + d) + " " +
@@ -96,14 +110,35 @@ std::string chartSvg(const Chart& chart) {
     return out + "</svg>";
 }
 
-std::string pathJson(const ScoreSheet& sheet, const Date& today, ChartSize size) {
+std::string pathJson(const ScoreSheet& sheet, const Date& today, ChartSize size, const Plan& plan) {
     const Path later = path(sheet, today);
+    const Path planned = plan.empty() ? Path{} : path(sheet, today, plan);
+    const bool withPlan = !planned.planned.empty();
+    auto array = [](const auto& texts) {
+        std::string out;
+        for (std::string_view text : texts)
+            out += std::string(out.empty() ? "[" : ",") + quoted(text);
+        return out.empty() ? std::string("[]") : out + "]";
+    };
     std::string rows;
-    for (const PathRow& row : pathTable(later))
+    for (const PathRow& row : withPlan ? pathTable(later, planned) : pathTable(later)) {
         rows += std::string(rows.empty() ? "" : ",") + "[" + quoted(row.month) + "," +
-                quoted(row.total) + "," + quoted(row.why) + "]";
-    return "{\"sentence\":" + quoted(pathSentence(later)) + ",\"rows\":[" + rows +
-           "],\"svg\":" + quoted(chartSvg(chartOf(later, size))) + "}";
+                quoted(row.total) + "," + (withPlan ? quoted(row.planned) + "," : "") +
+                quoted(row.why) + "]";
+    }
+    std::string items;
+    for (const PlanItem& item : plan) {
+        items += std::string(items.empty() ? "" : ",") +
+                 "{\"month\":" + std::to_string(item.month) +
+                 ",\"when\":" + quoted(planMonthText(today, item.month)) +
+                 ",\"text\":" + quoted(planItemText(item)) + "}";
+    }
+    const Chart chart = withPlan ? chartOf(later, planned, size) : chartOf(later, size);
+    return "{\"sentence\":" + quoted(pathSentence(later)) +
+           ",\"planSentence\":" + quoted(withPlan ? planSentence(planned, later) : "") +
+           ",\"columns\":" + (withPlan ? array(kPlanColumns) : array(kPathColumns)) +
+           ",\"rows\":[" + rows + "],\"items\":[" + items + "],\"svg\":" + quoted(chartSvg(chart)) +
+           "}";
 }
 
 } // namespace pelmora::web

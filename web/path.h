@@ -11,8 +11,13 @@
 
 namespace pelmora::web {
 
-// {"sentence": "...", "rows": [["2027年1月", "94", "年龄 45 −5"], ...], "svg": "<svg ...>"}
-std::string pathJson(const ScoreSheet& sheet, const Date& today, ChartSize size);
+// {"sentence": "...", "planSentence": "..." (empty without a plan),
+//  "columns": ["月份", "合计", "变化"] (with a plan ["月份", "照现状", "按计划", "变化"]),
+//  "rows": [["2027年1月", "94", "年龄 45 −5"], ...] (with a plan, four cells as the columns),
+//  "items": [{"month": 4, "when": "2026年7月", "text": "学历改为“全日制本科”"}, ...] (the plan's
+//  changes in the order added), "svg": "<svg ...>"}
+std::string pathJson(const ScoreSheet& sheet, const Date& today, ChartSize size,
+                     const Plan& plan = {});
 
 // The chart in its size's CSS pixels, scaled with its box.
 std::string chartSvg(const Chart& chart);

@@ -235,3 +235,48 @@ TEST(Fragment, ARoundTripGivesTheSendersInputsAndScores) {
 }
 
 } // namespace
+
+// A plan goes with the situation, each change under its own key, dated by its calendar month;
+// the receiver dates it from its own month, and skips and counts what it cannot bring.
+TEST(Fragment, APlanTravels) {
+    const Date march{2026, 3, 5};
+    const Plan plan{{4, Field::选择学历, "全日制本科"},
+                    {0, Field::工伤月数, {}, true},
+                    {10, Field::公司申办, {}, true},
+                    {6, Field::房产状况, "居住证"},
+                    {kPathMonths, Field::养老月数, {}, false}};
+    ScoreSheet sheet(fixedYear);
+    sheet.setText(Field::年龄, "41");
+    const std::string fragment = form::situationFragment(sheet, plan, march);
+    EXPECT_EQ(fragment, "v1&age=41&pedu=202607.3&pinj=202603.1&pfirm=202701.1&phome=202609.1"
+                        "&ppen=203103.0");
+    struct Row {
+        std::string fragment;
+        Date today;
+        Plan plan;
+        int skipped;
+    };
+    const Row rows[] = {
+        {fragment, march, plan, 0},
+        // A month on, this month's change has passed, and the last is still within the path.
+        {fragment, {2026, 4, 1}, {plan[0], plan[2], plan[3], plan[4]}, 1},
+        // Beyond the horizon, repeated in its month, not a month, not an item, no value, an
+        // input no plan changes.
+        {"v1&pedu=203104.3&pinj=202604.1&pinj=202604.0&pedu=2026-7.3&pedu=202613.3"
+         "&pedu=202607.9&pinj=202607.2&pedu=202607&pedu&page=202607.1&pfirm=202607.1",
+         march,
+         {{1, Field::工伤月数, {}, true}, {4, Field::公司申办, {}, true}},
+         9},
+    };
+    for (const Row& row : rows) {
+        ScoreSheet receiver(fixedYear);
+        Plan received;
+        const form::Opened opened = form::openSituation(
+            receiver, "https://p.example/#" + row.fragment, received, row.today);
+        Plan expected = row.plan;
+        for (PlanItem& item : expected)
+            item.month -= (row.today.month - march.month);
+        EXPECT_EQ(received, expected) << row.fragment;
+        EXPECT_EQ(opened.skipped, row.skipped) << row.fragment;
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace pelmora;
 using namespace pelmora::testing;
 
@@ -28,7 +30,18 @@ struct Case {
     Text kind;
     Field field;
     const char* text;
+    View view = View::Desktop;
+    std::optional<Date> today = std::nullopt; // dates the suggestions when given
 };
+
+// 41, 全日制大专或高技, no home, 30 months of 养老 and 医疗: 70 − 4 + 6 + 2 = 74 in March
+// 2026. As things stand the insurances bring 4 each September and the age costs 2 each
+// January (5 from 45): 78 in 2031, never above 99 within five years.
+const Steps kAt41{{Field::选择学历, "全日制大专或高技"},
+                  {Field::年龄, "41"},
+                  {Field::房产状况, "无房产"},
+                  {Field::养老月数, "30"},
+                  {Field::医疗月数, "30"}};
 
 const Case kCases[] = {
     {"SexBeforeAnyId", {}, Text::Tooltip, Field::性别, "性别：点“身份证解读”后由身份证号码读出。"},
@@ -73,13 +86,35 @@ const Case kCases[] = {
      "合计得分是三类之和：学历 100 + 个人 35 + 社保 45 = 180 分。\n"
      "合计 180 分，高于 99 分，结果为“积分通过，马上入户”。\n"
      "全部评分标准见“评分标准”（按 F3）。"},
+    // Dated as shown: the page names its section, a phone its place on the page.
+    {"VerdictShortDatedOnThePage", kAt99, Text::Tooltip, Field::评分结果,
+     "合计 99 分，通过须高于 99 分，结果为“差一点，考证入户”；再多得任何分数即可通过。\n"
+     "可以这样提分：\n"
+     "1. 房产状况改为“有房无按揭”：+30 分，合计 129 分；照此本月即积分通过（比照现状早 12 个月）\n"
+     "2. 房产状况改为“有房有按揭”：+20 分，合计 119 分；照此本月即积分通过（比照现状早 12 个月）\n"
+     "3. 学历改为“全日制本科有学位”：+10 分，合计 109 分；照此本月即积分通过（比照现状早 12 "
+     "个月）\n"
+     "4. 勾选公司申办：+10 分，合计 109 分；照此本月即积分通过（比照现状早 12 个月）\n"
+     "5. 五项社保各再缴 12 个月：+7 分，合计 106 分；照此本月即积分通过（比照现状早 12 个月）\n"
+     "何时能通过：按 F2 或看表格下方的“入户时间推算”逐月推算。\n"
+     "全部评分标准见“评分标准”（按 F3）。",
+     View::Page, Date{2026, 3, 5}},
+    {"HelpDatedOnAPhone", kAt41, Text::Help, Field::选择学历,
+     "学历为“全日制大专或高技”，计 70 分。\n"
+     "合计得分是三类之和：学历 70 + 个人 -4 + 社保 8 = 74 分。\n"
+     "合计 74 分，通过须高于 99 分，结果为“差一点，考证入户”；还须再得多于 25 分。\n"
+     "最有效的一步是学历改为“全日制本科有学位”：+34 分，合计 108 分；照此本月即积分通过（照现状五"
+     "年内达不到）。\n"
+     "全部评分标准见本页的“评分标准”。",
+     View::Phone, Date{2026, 3, 5}},
 };
 
 TEST(Composed, TooltipsAndHelp) {
     for (const Case& c : kCases) {
         ScoreSheet sheet(fixedYear);
         play(sheet, c.steps);
-        EXPECT_EQ(c.kind == Text::Tooltip ? tooltipText(sheet, c.field) : helpText(sheet, c.field),
+        EXPECT_EQ(c.kind == Text::Tooltip ? tooltipText(sheet, c.field, c.view, c.today)
+                                          : helpText(sheet, c.field, c.view, c.today),
                   c.text)
             << c.name;
     }
@@ -130,11 +165,11 @@ TEST(Composed, AssessmentToCopy) {
 评分结果：差一点，考证入户
 　合计 99 分，通过须高于 99 分，结果为“差一点，考证入户”；再多得任何分数即可通过。
 【提分建议】
-1. 房产状况改为“有房无按揭”：+30 分，合计 129 分，结果“积分通过，马上入户”
-2. 房产状况改为“有房有按揭”：+20 分，合计 119 分，结果“积分通过，马上入户”
-3. 学历改为“全日制本科有学位”：+10 分，合计 109 分，结果“积分通过，马上入户”
-4. 勾选公司申办：+10 分，合计 109 分，结果“积分通过，马上入户”
-5. 五项社保各再缴 12 个月：+7 分，合计 106 分，结果“积分通过，马上入户”
+1. 房产状况改为“有房无按揭”：+30 分，合计 129 分；照此本月即积分通过（比照现状早 12 个月）
+2. 房产状况改为“有房有按揭”：+20 分，合计 119 分；照此本月即积分通过（比照现状早 12 个月）
+3. 学历改为“全日制本科有学位”：+10 分，合计 109 分；照此本月即积分通过（比照现状早 12 个月）
+4. 勾选公司申办：+10 分，合计 109 分；照此本月即积分通过（比照现状早 12 个月）
+5. 五项社保各再缴 12 个月：+7 分，合计 106 分；照此本月即积分通过（比照现状早 12 个月）
 【照现状推算】每年1月长一岁，已缴的社保每月多缴 1 个月
 一年后（2027年3月）：合计 103 分，结果“积分通过，马上入户”
 两年后（2028年3月）：合计 107 分，结果“积分通过，马上入户”

@@ -65,6 +65,21 @@ class Texts {
             add(row.month + row.why);
         for (const ChartText& text : chartOf(later).texts)
             add(text.text);
+        // As shown: dated, in every view, and with a plan of every kind of change.
+        for (View view : {View::Desktop, View::Page, View::Phone}) {
+            add(tooltipText(sheet, Field::评分结果, view, Date{2026, 12, 10}));
+            add(helpText(sheet, Field::年龄, view, Date{2026, 12, 10}));
+        }
+        const Plan plan{{0, Field::选择学历, "全日制本科有学位"}, {3, Field::房产状况, "居住证"},
+                        {6, Field::工伤月数, {}, true},           {6, Field::养老月数, {}, false},
+                        {12, Field::公司申办, {}, true},          {24, Field::公司申办, {}, false}};
+        add(assessmentText(sheet, {2026, 12, 10}, plan));
+        const Path planned = path(sheet, {2026, 12, 10}, plan);
+        add(planSentence(planned, later));
+        for (const PathRow& row : pathTable(later, planned))
+            add(row.month + row.why);
+        for (const ChartText& text : chartOf(later, planned).texts)
+            add(text.text);
         add(schemetable::plainText(sheet));
         for (const form::Control& c : form::controls()) {
             if (c.heard.empty())
@@ -110,6 +125,26 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(form::kStillLoading);
     texts.add(form::qrcode::kTitle);
     texts.add(schemetable::kWhereIsTable);
+    for (std::string_view heading : kPlanColumns)
+        texts.add(heading);
+    const Plan plan{{4, Field::选择学历, "全日制本科"}};
+    for (const PlanItem& item :
+         {PlanItem{kPathMonths + 1, Field::公司申办, {}, true},
+          PlanItem{-1, Field::公司申办, {}, true}, PlanItem{4, Field::选择学历, "全日制本科有学位"},
+          PlanItem{4, Field::房产状况, "别墅"}, PlanItem{4, Field::年龄, {}}})
+        texts.add(planRefusal(plan, item, {2026, 12, 10}));
+    Plan edited;
+    texts.add(removePlanItem(edited, 0));
+    texts.add(planMessage(path(ScoreSheet(pelmora::testing::fixedYear), {2026, 12, 10}, edited),
+                          path(ScoreSheet(pelmora::testing::fixedYear), {2026, 12, 10})));
+    for (const PlanItem& item : plannableChanges())
+        texts.add(planItemText(item));
+    for (View view : {View::Desktop, View::Page, View::Phone})
+        for (Place place : {Place::Path, Place::Scheme})
+            texts.add(guidance(place, view));
+    for (std::string_view words :
+         {kChartAsThingsLegend, kChartPlanLegend, kChartAsThingsPass, kChartPlanPass})
+        texts.add(words);
     texts.add(outbound::kLaunchFailureText);
     texts.add(outbound::kLaunchFailureClose);
     texts.add(form::openedNote({.carried = true, .skipped = 3}));

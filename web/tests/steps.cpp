@@ -11,14 +11,22 @@
 //   pick NAME INDEX   a list's item
 //   check NAME 0|1    the check box
 //   click NAME        a button
-//   help NAME         F1 on the control (the sheet unchanged): prints its explanation
-//   tooltip NAME      the tooltip of a score, 性别, 出生日期 or the verdict
+//   help NAME [phone] F1 on the control (the sheet unchanged): prints its explanation, as the
+//                     wide page shows it, or a phone with "phone", dated today
+//   tooltip NAME [phone]  the tooltip of a score, 性别, 出生日期 or the verdict, likewise
 //   copy NAME [ADDRESS]  the assessment to copy, dated today, with the link to the situation
-//                     from a page at ADDRESS (NAME unused)
-//   open NAME ADDRESS the page opened at ADDRESS, with the link's inputs applied (NAME unused)
+//                     and the plan from a page at ADDRESS (NAME unused)
+//   open NAME ADDRESS the page opened at ADDRESS, with the link's inputs and plan applied
+//                     (NAME unused)
 //   result NAME       the total and the verdict alone, as heard after several actions
-//   path NAME         the section 入户时间推算 as the page shows it today: its sentence,
-//                     then each row of its table, a line each, cells by tabs (NAME unused)
+//   path NAME         the section 入户时间推算 as the page shows it today: its sentence, the
+//                     plan's on a line of its own when there is a plan, then each row of its
+//                     table, a line each, cells by tabs (NAME unused)
+//   planadd NAME CHANGE MONTH   a change of plannableChanges() by its place into the plan at
+//                     a month (0 this month); prints what is heard (NAME unused), as do:
+//   planredate NAME INDEX MONTH  the plan's item at INDEX moved to MONTH
+//   planremove NAME INDEX        the plan's item at INDEX removed
+//   plansuggest NAME RANK        the suggestion at RANK (0 the first) put into the plan
 // The first line printed is the state before any step.
 // Fields are separated by tabs.
 #include "form/actions.h"
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     ScoreSheet sheet;
+    Plan plan;
     std::printf("{\"said\":\"\",\"state\":%s}\n", web::stateJson(sheet).c_str());
     for (std::string line; std::getline(std::cin, line);) {
         const std::vector<std::string> step = split(line);
@@ -79,6 +88,13 @@ int main(int argc, char** argv) {
         }
         const std::optional<Field> field = fieldByName(row->name);
         const std::string argument = step.size() > 2 ? step[2] : std::string();
+        const int month = step.size() > 3 ? std::stoi(step[3]) : 0;
+        const View view = argument == "phone" ? View::Phone : View::Page;
+        // What a change to the plan is heard as.
+        auto planned = [&](const std::string& refusal) {
+            return refusal.empty() ? planMessage(path(sheet, today(), plan), path(sheet, today()))
+                                   : refusal;
+        };
         std::string said;
         auto act = [&](auto action) {
             const form::Heard heard(sheet, *row);
@@ -112,22 +128,43 @@ int main(int argc, char** argv) {
         } else if (step[0] == "check") {
             act([&] { sheet.setChecked(argument == "1"); });
         } else if (step[0] == "help") {
-            said = helpText(sheet, form::helpField(row->name));
+            said = helpText(sheet, form::helpField(row->name), view, today());
         } else if (step[0] == "tooltip" && field) {
-            said = tooltipText(sheet, *field);
+            said = tooltipText(sheet, *field, view, today());
         } else if (step[0] == "path") {
             const Path later = path(sheet, today());
+            const Path withPlan = path(sheet, today(), plan);
             said = pathSentence(later);
-            for (const PathRow& row : pathTable(later))
-                said += "\n" + row.month + "\t" + row.total + "\t" + row.why;
+            if (withPlan.planned.empty()) {
+                for (const PathRow& row : pathTable(later))
+                    said += "\n" + row.month + "\t" + row.total + "\t" + row.why;
+            } else {
+                said += "\n" + planSentence(withPlan, later);
+                for (const PathRow& row : pathTable(later, withPlan))
+                    said +=
+                        "\n" + row.month + "\t" + row.total + "\t" + row.planned + "\t" + row.why;
+            }
+        } else if (step[0] == "planadd") {
+            const std::vector<PlanItem> all = plannableChanges();
+            PlanItem item = all.at(std::stoul(argument));
+            item.month = month;
+            said = planned(addToPlan(plan, item, today()));
+        } else if (step[0] == "planredate") {
+            said = planned(redatePlanItem(plan, std::stoul(argument), month, today()));
+        } else if (step[0] == "planremove") {
+            said = planned(removePlanItem(plan, std::stoul(argument)));
+        } else if (step[0] == "plansuggest") {
+            said = planned(addSuggestionToPlan(
+                plan, sheet, suggestions(sheet).at(std::stoul(argument)), today()));
         } else if (step[0] == "scheme") {
             said = schemetable::plainText(sheet);
         } else if (step[0] == "result") {
             said = form::resultMessage(sheet);
         } else if (step[0] == "copy") {
-            said = form::withSituationLink(assessmentText(sheet, today()), sheet, argument);
+            said = form::withSituationLink(assessmentText(sheet, today(), plan), sheet, argument,
+                                           plan, today());
         } else if (step[0] == "open") {
-            said = form::openedMessage(form::openSituation(sheet, argument), sheet);
+            said = form::openedMessage(form::openSituation(sheet, argument, plan, today()), sheet);
         } else if (step[0] == "click") {
             act([&] { form::run(sheet, form::actionOf(row->name)); });
         } else {
