@@ -299,11 +299,27 @@ def sections(f):
     p = f.form["path"]
     head = "".join('<th scope="col">%s</th>' % html.escape(t) for t in p["columns"])
     return ('<section id="path" aria-labelledby="path-title">'
-            '<h2 id="path-title">%s</h2><p id="path-sentence"></p>'
+            '<h2 id="path-title">%s</h2><p id="path-sentence"></p><p id="plan-sentence"></p>'
             '<div id="path-chart" role="img" aria-label="%s"></div>'
+            % (html.escape(p["title"]), html.escape(p["title"])) + plan_markup(p["plan"]) +
             '<table id="path-table" hidden><thead><tr>%s</tr></thead><tbody></tbody></table>'
-            '</section>' % (html.escape(p["title"]), html.escape(p["title"]), head)
-            + scheme_markup(f))
+            '</section>' % head + scheme_markup(f))
+
+
+def plan_markup(captions):
+    """The plan's controls, under the chart: its changes (each with its month and a command
+    that takes it out), then a change and a month to add, and the command that empties it.
+    Hidden until the page has filled its lists from the module."""
+    c = {k: html.escape(v) for k, v in captions.items()}
+    return ('<div id="plan" role="group" aria-labelledby="plan-title" hidden>'
+            '<h3 id="plan-title">%(title)s</h3><ol id="plan-items"></ol>'
+            '<div id="plan-new"><label for="plan-change">%(change)s</label>'
+            '<select id="plan-change"></select><label for="plan-month">%(month)s</label>'
+            '<select id="plan-month"></select>'
+            '<button type="button" id="plan-add">%(add)s</button>'
+            '<button type="button" id="plan-clear">%(clear)s</button></div>'
+            '<template id="plan-item"><li><span></span><select></select>'
+            '<button type="button">%(remove)s</button></li></template></div>' % c)
 
 
 def after_result_frame(f):

@@ -140,7 +140,10 @@ std::string formJson() {
                       ",\"telephone\":" + quoted(form::telephoneNumber());
     out += ",\"path\":{\"title\":" + quoted(kPathTitle) + ",\"columns\":[" +
            quoted(kPathColumns[0]) + "," + quoted(kPathColumns[1]) + "," + quoted(kPathColumns[2]) +
-           "]}";
+           "],\"plan\":{\"title\":" + quoted(kPlanTitle) +
+           ",\"change\":" + quoted(kPlanChangeLabel) + ",\"month\":" + quoted(kPlanMonthLabel) +
+           ",\"add\":" + quoted(kPlanAdd) + ",\"remove\":" + quoted(kPlanRemove) +
+           ",\"clear\":" + quoted(kPlanClear) + "}}";
     out += ",\"stillLoading\":" + quoted(form::kStillLoading);
     namespace qr = form::qrcode;
     out += ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +

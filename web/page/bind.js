@@ -201,12 +201,12 @@ function refresh() {
             setText(element, value);
         }
     }
-    withRest(explainVerdict);
     queueViews();
 }
-// A phone has no hover: there the verdict's explanation stands under the result's title.
+// A phone has no hover: there the verdict's explanation stands under the result's title, a
+// view of the sheet (below), its suggestions dated as it is shown.
 function explainVerdict() {
-    const why = isPhone() ? text(core._pelmora_tooltip(verdict.index)) : '';
+    const why = isPhone() ? text(core._pelmora_tooltip(verdict.index, 1)) : '';
     setText(verdictWhy, why);
 }
 
@@ -251,6 +251,7 @@ function keepInPlace(element, update) {
 }
 let viewsQueued = false;
 let idleQueued = false;
+view(verdictWhy, explainVerdict);
 function queueViews(changed = true) {
     if (changed)
         views.forEach((v) => v.stale = true);
@@ -371,7 +372,7 @@ for (const c of form.controls) {
     // The scores, 性别, 出生日期 and the verdict explain themselves on hover and focus.
     if (c.field >= 0 && (c.kind === 'Label' || c.kind === 'Button')) {
         const explain = () => {
-            const tip = text(core._pelmora_tooltip(c.index));
+            const tip = text(core._pelmora_tooltip(c.index, isPhone() ? 1 : 0));
             if (tip)
                 element.title = tip;
             else

@@ -21,7 +21,8 @@ document.addEventListener('keydown', (event) => {
     event.preventDefault();
     help(c);
 });
-const help = (c) => explainOnceReady(c, () => text(core._pelmora_help(c.index)));
+const help = (c) =>
+    explainOnceReady(c, () => text(core._pelmora_help(c.index, isPhone() ? 1 : 0)));
 // Not after a key or a click that would have hidden it, should the module's second part
 // come late.
 function explainOnceReady(c, compose) {
@@ -46,7 +47,7 @@ for (const c of form.controls) {
     if (c.field < 0 || c.kind !== 'Label')
         continue;
     elements.get(c.name).addEventListener('click', () =>
-        explainOnceReady(c, () => isPhone() ? text(core._pelmora_tooltip(c.index)) : ''));
+        explainOnceReady(c, () => isPhone() ? text(core._pelmora_tooltip(c.index, 1)) : ''));
 }
 
 function dialog(title) {

@@ -13,6 +13,7 @@ desktop width and at 360 px. Exit status 0 when every check passed, 1 when one f
 2 when the test could not run. Needs Debian's chromium and python3-websocket.
 """
 import base64
+import datetime
 import json
 import os
 import re
@@ -809,11 +810,11 @@ def check_phone(browser, form, steps_program, checks, played):
                  [], hidden)
 
     # No hover on a phone: the verdict's explanation stands in the result's frame.
-    checks.check("phone: the verdict's explanation shown", expect(["tooltip\t评分结果"])["said"],
+    checks.check("phone: the verdict's explanation shown", expect(["tooltip\t评分结果\tphone"])["said"],
                  browser.evaluate("document.getElementById('verdict-why').textContent"))
     tap(browser, "学历得分")
     checks.check("phone: a tap on a score shows its explanation, inside the window",
-                 [expect(["tooltip\t学历得分"])["said"], True], browser.evaluate(
+                 [expect(["tooltip\t学历得分\tphone"])["said"], True], browser.evaluate(
                      "(() => { const e = document.getElementById('explanation');"
                      " const r = e.getBoundingClientRect();"
                      " return [e.hidden ? null : e.textContent, r.left >= 0 &&"
@@ -926,6 +927,112 @@ def check_links(browser, form, steps_program, checks, url, link, site):
                  browser.evaluate("[document.querySelectorAll('img[src=x]').length,"
                                   " document.getElementById('年龄').value]"))
     browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=counting["identifier"])
+
+
+# The section 入户时间推算 as shown: its sentences, the table's rows, the plan's changes with
+# their months, and what was heard last.
+PATH_SHOWN = """(() => [document.getElementById('path-sentence').textContent,
+    document.getElementById('plan-sentence').textContent,
+    [...document.querySelectorAll('#path-table tbody tr')].map((tr) =>
+        [...tr.cells].map((td) => td.textContent).join('\\t')),
+    [...document.querySelectorAll('#plan-items li')].map((li) =>
+        [li.children[0].textContent, li.children[1].selectedIndex]),
+    document.getElementById('announcer').textContent])()"""
+
+
+def month_key(months):
+    """The link's calendar month (YYYYMM) that many months after this one."""
+    today = datetime.date.today()
+    year, month = divmod(today.year * 12 + today.month - 1 + months, 12)
+    return "%d%02d" % (year, month + 1)
+
+
+def check_plan(browser, steps_program, checks, url):
+    """The plan by keyboard on the desktop: a change added at a month, re-dated, taken out,
+    each heard once by the plan's sentence; the link of a plan opened again; hostile plan
+    items skipped and counted, as web_steps does the same."""
+    def natively(lines, items):
+        out = subprocess.run([steps_program], input="\n".join(lines + ["path\t年龄"]) + "\n",
+                             capture_output=True, text=True, check=True).stdout.splitlines()
+        shown = json.loads(out[-1])["said"].split("\n")
+        plan = shown[1] if items else ""
+        return [shown[0], plan, shown[2 if items else 1:], items, json.loads(out[-2])["said"]]
+
+    def seen(expected):
+        shown = "JSON.stringify(%s)" % PATH_SHOWN
+        browser.wait_for("%s === %s" % (shown, json.dumps(json.dumps(expected, ensure_ascii=False,
+                                                                        separators=(",", ":")))), 3)
+        return browser.evaluate(PATH_SHOWN)
+
+    browser.call("Page.navigate", url="about:blank")
+    browser.wait_for("location.href === 'about:blank'")
+    load(browser, url + "#v1&age=41&edu=2&pen=30&med=30")
+    opened = ["open\t年龄\t" + url + "#v1&age=41&edu=2&pen=30&med=30"]
+    browser.wait_for("document.getElementById('plan') && !document.getElementById('plan').hidden",
+                     3)
+    # 学历改为“全日制本科” (the fourth change) four months on: picked by keys, added by Space.
+    browser.evaluate("document.getElementById('plan-change').focus()")
+    for _ in range(3):
+        key(browser, "ArrowDown")
+    browser.evaluate("document.getElementById('plan-month').focus()")
+    for _ in range(4):
+        key(browser, "ArrowDown")
+    browser.evaluate("document.getElementById('plan-add').focus()")
+    key(browser, " ")
+    change = browser.evaluate("document.getElementById('plan-change').selectedIndex")
+    added = opened + ["planadd\t年龄\t%d\t4" % change]
+    expected = natively(added, [[browser.evaluate(
+        "document.getElementById('plan-change').selectedOptions[0].text"), 4]])
+    checks.check("the plan: a change added by keys, shown and heard", expected, seen(expected))
+    # Its month one later, by a key in its own list; heard again.
+    browser.evaluate("document.querySelector('#plan-items select').focus()")
+    key(browser, "ArrowDown")
+    redated = added + ["planredate\t年龄\t0\t5"]
+    expected = natively(redated, [[expected[3][0][0], 5]])
+    checks.check("the plan: the change re-dated by a key, shown and heard", expected,
+                 seen(expected))
+    checks.check("the plan: every control named", [], browser.evaluate(
+        "[...document.querySelectorAll('#plan select, #plan button')].filter((e) =>"
+        " !e.hidden && !(e.labels && e.labels.length) && !e.getAttribute('aria-labelledby')"
+        " && !e.textContent.trim()).map((e) => e.id || e.tagName)"))
+
+    # The link carries the plan: opened in a fresh page, the same plan and path.
+    browser.evaluate("navigator.share = (data) => { window.__shared = data;"
+                     " return Promise.resolve(); }")
+    browser.evaluate("document.getElementById('share').click()")
+    link = browser.wait_for("window.__shared && window.__shared.url", 2) or ""
+    checks.check("the plan's link carries it", True, "&pedu=%s.3" % month_key(5) in link)
+    browser.call("Page.navigate", url="about:blank")
+    browser.wait_for("location.href === 'about:blank'")
+    load(browser, link)
+    expected = natively(["open\t年龄\t" + link], [[expected[3][0][0], 5]])
+    checks.check("the plan's link opened: the same plan and path", expected, seen(expected))
+
+    # Hostile items: a month gone by, one past the horizon, a change repeated in its month,
+    # malformed values; the good ones applied, the rest counted in the note.
+    hostile = ("#v1&age=41&edu=2&pedu=%s.3&pedu=%s.3&pedu=%s.3&pinj=%s.1&ppen=abc"
+               "&phome=%s.99&pfirm=%s.1" % (month_key(-1), month_key(2), month_key(2),
+                                            month_key(61), month_key(3), month_key(12)))
+    browser.call("Page.navigate", url="about:blank")
+    browser.wait_for("location.href === 'about:blank'")
+    load(browser, url + hostile)
+    lines = ["open\t年龄\t" + url + hostile]
+    said = json.loads(subprocess.run([steps_program], input=lines[0] + "\n", capture_output=True,
+                                     text=True, check=True).stdout.splitlines()[-1])["said"]
+    browser.wait_for("document.querySelectorAll('#plan-items li').length", 3)
+    items = browser.evaluate("[...document.querySelectorAll('#plan-items li')].map((li) =>"
+                             " [li.children[0].textContent, li.children[1].selectedIndex])")
+    expected = natively(lines, items)
+    expected[4] = said
+    checks.check("hostile plan items: the good ones applied, the rest counted", [expected, 2],
+                 [seen(expected), len(items)])
+    # Taken out, one by one by Space on its command: the last heard as the plan emptied.
+    for index in (1, 0):
+        browser.evaluate("document.getElementById('plan-remove-%d').focus()" % index)
+        key(browser, " ")
+        lines.append("planremove\t年龄\t%d" % index)
+    expected = natively(lines, [])
+    checks.check("the plan emptied by its commands, heard so", expected, seen(expected))
 
 
 # Whatever shows text cut by its own box or by the screen's right edge (WIDTH).
@@ -1120,13 +1227,16 @@ ALL_RECTS = """Object.fromEntries([...document.querySelectorAll('[id]')].map(e =
     const r = e.getBoundingClientRect();
     return [e.id, [r.left, r.top, r.width, r.height]];
 }))"""
+# The same, of the elements in sight.
+RECTS_IN_SIGHT = """Object.fromEntries(Object.entries(%s).filter(([, r]) =>
+    r[1] < innerHeight && r[1] + r[3] > 0))""" % ALL_RECTS
 
 BUNDLED_FACE = """document.fonts.ready.then(() => [...document.fonts].filter(f =>
     f.family.replace(/"/g, '') === 'Pelmora Song').map(f => f.status).join())"""
 
 
 # What the first paint shows of the sheet's start and the layout, as the module will.
-FIRST_PAINT = """[[...document.querySelectorAll('#form select')].map(e => e.selectedIndex),
+FIRST_PAINT = """[[...document.querySelectorAll('#form select:not(#plan *)')].map(e => e.selectedIndex),
     ['desktopLayout', 'phoneLayout'].map(id => document.getElementById(id).ariaPressed)]"""
 
 
@@ -1150,7 +1260,8 @@ def check_painted_first(browser, form, url, server, checks):
         navigate(browser, url)
         checks.check("phone: painted first: nothing picked, the phone's layout pressed",
                      [lists, ["false", "true"]], browser.evaluate(FIRST_PAINT))
-        before = browser.evaluate(ALL_RECTS)
+        # What is in sight: the path's section below fills in when the page is idle.
+        before = browser.evaluate(RECTS_IN_SIGHT)
         server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
         navigate(browser, url)
@@ -1161,8 +1272,8 @@ def check_painted_first(browser, form, url, server, checks):
         moved = {name: [rect, after.get(name)] for name, rect in before.items()
                  if after.get(name) is None or
                  any(abs(a - b) > 0.5 for a, b in zip(rect, after[name]))}
-        checks.check("phone: nothing moves when the pictures come and the module binds", {},
-                     moved)
+        checks.check("phone: nothing in sight moves when the pictures come and the module"
+                     " binds", {}, moved)
     finally:
         server.hold()
         browser.call("Network.setBlockedURLs", urls=[])
@@ -1753,6 +1864,7 @@ def main():
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
         browser.call("Network.setBypassServiceWorker", bypass=False)
         check_jump_to_end(browser, steps_program, checks, url)
+        check_plan(browser, steps_program, checks, url)
         checks.check("usable after loading", True, bool(load(browser, url)))
         checks.check("installable", [], [e["errorId"] for e in browser.call(
             "Page.getInstallabilityErrors")["installabilityErrors"]])
