@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Uses the page with a real screen reader, Orca, in Firefox ESR, keyboard only: what a blind
 user hears of the actions that change the most of the page (a pick, 统一（月）, 重置), with the
-path's section and the scheme's table on it, and of F2 and F3.
+path's section, the scheme's table and a plan on it; of adding to the plan, and of F2
+and F3.
 
     /usr/bin/python3 web/tests/orca_page_test.py SITE STEPS
 
@@ -56,6 +57,7 @@ def plan(steps_program):
     typed = heard("type\t统一月数\t24")
     unified = heard("click\t统一月")
     path = said(steps_program, played + ["path\t年龄"]).split("\n")[0]
+    planned = heard("planadd\t年龄\t6\t0")
     reset = heard("click\t重置")
     return [
         # A control reached by Tab puts Orca in its focus mode, where keys reach the page.
@@ -65,7 +67,10 @@ def plan(steps_program):
         ("space on 统一（月）", [("to", "统一月"), ("key", "space")], "统一月", [unified]),
         ("F2: the section and its sentence", [("key", "F2")], "path-chart",
          ["入户时间推算", path]),
-        ("space on 重置", [("to", "重置"), ("key", "space")], "重置", [reset]),
+        ("a change added to the plan",
+         [("to", "plan-change")] + [("key", "Down")] * 6 + [("to", "plan-add"), ("key", "space")],
+         "plan-add", [planned]),
+        ("space on 重置, with the plan", [("to", "重置"), ("key", "space")], "重置", [reset]),
         ("F3: the scheme's table by its name", [("key", "F3")], None, ["评分标准", "table"]),
     ]
 
