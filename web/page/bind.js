@@ -204,10 +204,30 @@ function refresh() {
     queueViews();
 }
 // A phone has no hover: there the verdict's explanation stands under the result's title, a
-// view of the sheet (below), its suggestions dated as it is shown.
+// view of the sheet (below), its suggestions dated as it is shown. A phone has no F2 or F3
+// either: the sections it names (“入户时间推算”, “评分标准”) are links to them.
 function explainVerdict() {
     const why = isPhone() ? text(core._pelmora_tooltip(verdict.index, 1)) : '';
-    setText(verdictWhy, why);
+    if (verdictWhy.textContent === why)
+        return;
+    ++changes;
+    const sections = [[pathSection, form.path.title, openPath], [scheme,
+        scheme && scheme.getAttribute('aria-label'), showScheme]].filter(([section]) => section);
+    const names = sections.map(([, title]) => '“' + title + '”');
+    verdictWhy.replaceChildren(...why.split(new RegExp('(' + names.join('|') + ')')).map((part) => {
+        const at = names.indexOf(part);
+        if (at < 0)
+            return part;
+        const link = document.createElement('a');
+        link.href = '#' + sections[at][0].id;
+        link.textContent = part;
+        // Not the address's fragment: the page opens a fragment as a link to a situation.
+        link.addEventListener('click', (event) => {
+            event.preventDefault();
+            sections[at][2]();
+        });
+        return link;
+    }));
 }
 
 // ---- What an action changes beyond the form (the scheme's marks, the path), and what it

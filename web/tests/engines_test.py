@@ -343,7 +343,9 @@ OVERLAPS = """(() => {
 })()"""
 
 
-CAPTIONED = "#form button[id], #form select"
+# The form's buttons and lists (the plan's, in the section under the form, are of the page's
+# own size).
+CAPTIONED = "#form button[id]:not(#plan *), #form select:not(#plan *)"
 
 
 def check_captions(engine, checks):

@@ -742,8 +742,9 @@ def opened_tab(browser, action):
     return created and (created["url"], bool(created.get("canAccessOpener")))
 
 
+# (Links within a sentence, the verdict explanation's, are of its lines' height.)
 TARGETS = """[...document.querySelectorAll(
-    '#form input, #form select, #form button, #form a, #form .clickable, #layouts button')].filter(e => e.getClientRects().length).map(e => {
+    '#form input, #form select, #form button, #form a:not(#verdict-why a), #form .clickable, #layouts button')].filter(e => e.getClientRects().length).map(e => {
     const box = e.type === 'checkbox' ? e.parentElement : e;
     const r = box.getBoundingClientRect();
     return [e.id, Math.round(r.width * 10) / 10, Math.round(r.height * 10) / 10];
@@ -812,6 +813,14 @@ def check_phone(browser, form, steps_program, checks, played):
     # No hover on a phone: the verdict's explanation stands in the result's frame.
     checks.check("phone: the verdict's explanation shown", expect(["tooltip\t评分结果\tphone"])["said"],
                  browser.evaluate("document.getElementById('verdict-why').textContent"))
+    # It names the sections by links (a phone has no F2): a tap brings 入户时间推算.
+    browser.evaluate("document.querySelector('#verdict-why a[href=\"#path\"]').id = 'to-path'")
+    tap(browser, "to-path")
+    checks.check("phone: the explanation's link brings 入户时间推算, its chart focused",
+                 ["path-chart", True, ""], browser.wait_for(
+                     "(() => { const r = document.getElementById('path').getBoundingClientRect();"
+                     " return [document.activeElement.id, r.top > -1 && r.top < innerHeight / 2,"
+                     " location.hash]; })()"))
     tap(browser, "学历得分")
     checks.check("phone: a tap on a score shows its explanation, inside the window",
                  [expect(["tooltip\t学历得分\tphone"])["said"], True], browser.evaluate(
