@@ -152,4 +152,6 @@ inline constexpr std::string_view kPlanMonthLabel = "月份";
 inline constexpr std::string_view kPlanAdd = "加入计划";
 inline constexpr std::string_view kPlanRemove = "取消";
 inline constexpr std::string_view kPlanClear = "清空计划";
+// The suggestions offered to the plan, each put in this month in one step.
+inline constexpr std::string_view kPlanSuggestionLabel = "建议";
 } // namespace pelmora

@@ -227,6 +227,15 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_add_suggestion(int rank) {
     return planHeard(addSuggestionToPlan(plan(), sheet(), list[std::size_t(rank)], today()));
 }
 
+// The suggestions' actions in the verdict's order, their places what
+// pelmora_plan_add_suggestion takes: ["学历改为“全日制本科”", ...]; none once the total passes.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_suggestions() {
+    std::string actions;
+    for (const Suggestion& s : suggestions(sheet()))
+        actions += (actions.empty() ? "" : ",") + web::quoted(s.action);
+    return handOver("[" + actions + "]");
+}
+
 // The plan's sentence alone; empty without a plan.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_plan_sentence() {
     const Date now = today();

@@ -143,7 +143,8 @@ std::string formJson() {
            "],\"plan\":{\"title\":" + quoted(kPlanTitle) +
            ",\"change\":" + quoted(kPlanChangeLabel) + ",\"month\":" + quoted(kPlanMonthLabel) +
            ",\"add\":" + quoted(kPlanAdd) + ",\"remove\":" + quoted(kPlanRemove) +
-           ",\"clear\":" + quoted(kPlanClear) + "}}";
+           ",\"clear\":" + quoted(kPlanClear) + ",\"suggestion\":" + quoted(kPlanSuggestionLabel) +
+           "}}";
     out += ",\"stillLoading\":" + quoted(form::kStillLoading);
     namespace qr = form::qrcode;
     out += ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +

@@ -127,8 +127,8 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(schemetable::kWhereIsTable);
     for (std::string_view heading : kPlanColumns)
         texts.add(heading);
-    for (std::string_view caption :
-         {kPlanTitle, kPlanChangeLabel, kPlanMonthLabel, kPlanAdd, kPlanRemove, kPlanClear})
+    for (std::string_view caption : {kPlanTitle, kPlanChangeLabel, kPlanMonthLabel, kPlanAdd,
+                                     kPlanRemove, kPlanClear, kPlanSuggestionLabel})
         texts.add(caption);
     const Plan plan{{4, Field::选择学历, "全日制本科"}};
     for (const PlanItem& item :

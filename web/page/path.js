@@ -7,10 +7,12 @@
 // to empty the plan; each heard once, by the plan's new sentence. Part of bind(core, form).
 
 const pathParts = ['path', 'path-sentence', 'plan-sentence', 'path-chart', 'path-table', 'plan',
-    'plan-items', 'plan-change', 'plan-month', 'plan-add', 'plan-clear', 'plan-item'].map((id) =>
+    'plan-items', 'plan-change', 'plan-month', 'plan-add', 'plan-clear', 'plan-item',
+    'plan-suggest', 'plan-suggestion', 'plan-add-suggestion'].map((id) =>
     document.getElementById(id));
 const [pathSection, pathSentence, planSentence, pathChart, pathTable, planBox, planItems,
-    planChange, planMonth, planAdd, planClear, planItem] = pathParts;
+    planChange, planMonth, planAdd, planClear, planItem, planSuggest, planSuggestion,
+    planAddSuggestion] = pathParts;
 let pathShown = '';
 // A table's rows set to ROWS (arrays of texts), changing only the cells that differ.
 function setRows(table, rows) {
@@ -31,6 +33,7 @@ function setRows(table, rows) {
 }
 function showPath() {
     fillPlanChoices();
+    showSuggestions();
     const latest = text(core._pelmora_path(isPhone() ? 1 : 0));
     if (latest === pathShown)
         return; // an action that moves nothing on the path touches nothing here
@@ -107,6 +110,16 @@ function showPlanItems(items, before) {
     });
     planClear.hidden = items.length === 0;
 }
+// The verdict's suggestions, to put one into the plan this month in one step: as many as
+// the sheet has (none once it passes).
+function showSuggestions() {
+    const actions = json(core._pelmora_plan_suggestions());
+    if (String(actions) === String([...planSuggestion.options].map((o) => o.text)))
+        return;
+    planSuggestion.replaceChildren(...actions.map((t) => new Option(t)));
+    planSuggest.hidden = actions.length === 0;
+    changes += actions.length;
+}
 // After an edit of the plan: the section shown anew at once (it is where the user is), then
 // its new sentence, or why not, heard once.
 function planned(pointer) {
@@ -117,6 +130,8 @@ function planned(pointer) {
 }
 planAdd.addEventListener('click', () => withRest(() =>
     planned(core._pelmora_plan_add(planChange.selectedIndex, planMonth.selectedIndex))));
+planAddSuggestion.addEventListener('click', () => withRest(() =>
+    planned(core._pelmora_plan_add_suggestion(planSuggestion.selectedIndex))));
 planClear.addEventListener('click', () => withRest(() => {
     planned(core._pelmora_plan_clear());
     planChange.focus();

@@ -1042,6 +1042,16 @@ def check_plan(browser, steps_program, checks, url):
         lines.append("planremove\t年龄\t%d" % index)
     expected = natively(lines, [])
     checks.check("the plan emptied by its commands, heard so", expected, seen(expected))
+    # The first suggestion into the plan in one step, this month.
+    browser.evaluate("document.getElementById('plan-add-suggestion').focus()")
+    key(browser, " ")
+    lines.append("plansuggest\t年龄\t0")
+    browser.wait_for("document.querySelectorAll('#plan-items li').length", 3)
+    items = browser.evaluate("[...document.querySelectorAll('#plan-items li')].map((li) =>"
+                             " [li.children[0].textContent, li.children[1].selectedIndex])")
+    expected = natively(lines, items)
+    checks.check("a suggestion into the plan in one step, this month, heard",
+                 [expected, True], [seen(expected), bool(items) and all(m == 0 for _, m in items)])
 
 
 # Whatever shows text cut by its own box or by the screen's right edge (WIDTH).
