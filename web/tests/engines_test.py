@@ -497,6 +497,29 @@ def check_early_link(engine, form, site_url, steps_program, checks):
                   s.evaluate("location.hash")])
 
 
+def check_plan_links(engine, steps_program, checks, site_url):
+    """A plan's link opened: its plan and the path with it as web_steps has them; the link the
+    page then makes opened again, the same; hostile plan items skipped and counted."""
+    s = engine.session
+    url = site_url + "index.html"
+    link = url + "#v1&age=41&edu=2&pen=30&med=30&pedu=%s.3&pinj=%s.1" % (
+        page_test.month_key(5), page_test.month_key(3))
+    for what, address in (("a plan's link", link), ("its link again", None),
+                          ("hostile plan items", url + page_test.hostile_plan())):
+        if address is None:  # the link the page makes, through the share sheet
+            s.evaluate("(navigator.share = (data) => { window.__shared = data;"
+                       " return Promise.resolve(); }, document.getElementById('share').click(),"
+                       " true)")
+            address = s.wait_for("window.__shared && window.__shared.url", 3) or url
+        s.command("Navigate", url="about:blank")
+        load(engine, address)
+        s.wait_for("document.querySelectorAll('#plan-items li').length", 5)
+        items = s.evaluate(page_test.PLAN_ITEMS)
+        expected = page_test.path_natively(steps_program, ["open\t年龄\t" + address], items)
+        checks.check(engine.name + ": " + what + ": the plan and the path with it, two changes",
+                     [expected, 2], [page_test.path_seen(s, expected), len(items)])
+
+
 def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     s = engine.session
     url = site_url + "index.html"
@@ -518,6 +541,7 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     page_test.check_faces(s, form, checks, engine.name + ": ")
     page_test.check_contrast(s, form, checks, engine.name + ": ", phone=False)
     check_early_link(engine, form, site_url, steps_program, checks)
+    check_plan_links(engine, steps_program, checks, site_url)
 
 
 def run_phone(engine, form, site_url, steps_program, checks, shots, folder):

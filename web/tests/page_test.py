@@ -956,22 +956,46 @@ def month_key(months):
     return "%d%02d" % (year, month + 1)
 
 
+PLAN_ITEMS = ("[...document.querySelectorAll('#plan-items li')].map((li) =>"
+              " [li.children[0].textContent, li.children[1].selectedIndex])")
+
+
+def path_natively(steps_program, lines, items):
+    """What PATH_SHOWN should be after the helper's lines, with the plan's items as given
+    (the helper prints the path's and the plan's sentences and rows, not the items)."""
+    out = subprocess.run([steps_program], input="\n".join(lines + ["path\t年龄"]) + "\n",
+                         capture_output=True, text=True, check=True).stdout.splitlines()
+    shown = json.loads(out[-1])["said"].split("\n")
+    plan = shown[1] if items else ""
+    return [shown[0], plan, shown[2 if items else 1:], items, json.loads(out[-2])["said"]]
+
+
+def path_seen(browser, expected):
+    """PATH_SHOWN once it is as expected, or after 3 s."""
+    shown = "JSON.stringify(%s)" % PATH_SHOWN
+    browser.wait_for("%s === %s" % (shown, json.dumps(json.dumps(expected, ensure_ascii=False,
+                                                                    separators=(",", ":")))), 3)
+    return browser.evaluate(PATH_SHOWN)
+
+
+def hostile_plan():
+    """A link's fragment with plan items of every bad kind: a month gone by, one past the
+    path's five years, a change repeated in its month, a malformed value, an item out of
+    range; and two good ones (学历 in two months, 公司申办 in a year)."""
+    return ("#v1&age=41&edu=2&pedu=%s.3&pedu=%s.3&pedu=%s.3&pinj=%s.1&ppen=abc"
+            "&phome=%s.99&pfirm=%s.1" % (month_key(-1), month_key(2), month_key(2),
+                                         month_key(61), month_key(3), month_key(12)))
+
+
 def check_plan(browser, steps_program, checks, url):
     """The plan by keyboard on the desktop: a change added at a month, re-dated, taken out,
     each heard once by the plan's sentence; the link of a plan opened again; hostile plan
     items skipped and counted, as web_steps does the same."""
     def natively(lines, items):
-        out = subprocess.run([steps_program], input="\n".join(lines + ["path\t年龄"]) + "\n",
-                             capture_output=True, text=True, check=True).stdout.splitlines()
-        shown = json.loads(out[-1])["said"].split("\n")
-        plan = shown[1] if items else ""
-        return [shown[0], plan, shown[2 if items else 1:], items, json.loads(out[-2])["said"]]
+        return path_natively(steps_program, lines, items)
 
     def seen(expected):
-        shown = "JSON.stringify(%s)" % PATH_SHOWN
-        browser.wait_for("%s === %s" % (shown, json.dumps(json.dumps(expected, ensure_ascii=False,
-                                                                        separators=(",", ":")))), 3)
-        return browser.evaluate(PATH_SHOWN)
+        return path_seen(browser, expected)
 
     browser.call("Page.navigate", url="about:blank")
     browser.wait_for("location.href === 'about:blank'")
@@ -1019,9 +1043,7 @@ def check_plan(browser, steps_program, checks, url):
 
     # Hostile items: a month gone by, one past the horizon, a change repeated in its month,
     # malformed values; the good ones applied, the rest counted in the note.
-    hostile = ("#v1&age=41&edu=2&pedu=%s.3&pedu=%s.3&pedu=%s.3&pinj=%s.1&ppen=abc"
-               "&phome=%s.99&pfirm=%s.1" % (month_key(-1), month_key(2), month_key(2),
-                                            month_key(61), month_key(3), month_key(12)))
+    hostile = hostile_plan()
     browser.call("Page.navigate", url="about:blank")
     browser.wait_for("location.href === 'about:blank'")
     load(browser, url + hostile)
