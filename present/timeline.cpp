@@ -402,6 +402,10 @@ std::string planItemText(const PlanItem& item) {
     return (item.on ? "开始缴" : "停缴") + insuranceName(item.field);
 }
 
+std::string planItemLine(const PlanItem& item, const Date& today) {
+    return monthText(monthAfter(today, item.month)) + "：" + planItemText(item);
+}
+
 std::vector<PlanItem> plannableChanges() {
     std::vector<PlanItem> all;
     for (Field list : {Field::选择学历, Field::房产状况}) {
