@@ -232,7 +232,7 @@ void TimeWindow::update() {
             LVCOLUMNW column{};
             column.mask = LVCF_TEXT | LVCF_WIDTH;
             column.pszText = heading.data();
-            column.cx = scaled(i == columns - 1 ? 200 : withPlan ? 60 : 80, m_dpi);
+            column.cx = scaled(i == columns - 1 ? 200 : i == 0 || !withPlan ? 80 : 52, m_dpi);
             ListView_InsertColumn(m_table, i, &column);
         }
         m_columns = columns;

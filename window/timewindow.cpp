@@ -136,6 +136,7 @@ TimeWindow::TimeWindow(ScoreSheet& sheet, QWidget* parent)
     m_table->setAccessibleName(qt(kPathTitle));
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false); // Tab leaves the table for the plan's controls
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     layout->addWidget(m_sentence);
