@@ -84,6 +84,7 @@ TimeWindow::TimeWindow(ScoreSheet& sheet, HWND owner) : m_sheet(sheet) {
         const HWND control =
             child(m_window, type, "", style | WS_TABSTOP | WS_VSCROLL, id, WS_EX_CLIENTEDGE);
         m_planRows.emplace_back(label, control);
+        m_annotations.name(control, caption); // where annotations are taken; else the label
         return control;
     };
     auto button = [&](std::string_view caption, int id) {
