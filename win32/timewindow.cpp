@@ -336,7 +336,13 @@ void TimeWindow::paintChart(HDC dc, const RECT& box) const {
     auto rgb = [](ChartColour c) { return RGB(c.red, c.green, c.blue); };
     HPEN axis = CreatePen(PS_SOLID, 1, rgb(kChartAxisColour));
     HPEN pass = CreatePen(PS_DASH, 1, rgb(kChartPassColour));
-    HPEN step = CreatePen(PS_SOLID, scaled(kChartStepWidth, m_dpi), rgb(kChartStepColour));
+    // The step lines with flat ends, as the SVG's: a legend's sample stops where the model says.
+    auto flat = [&](int width, ChartColour colour) {
+        const LOGBRUSH brush{BS_SOLID, rgb(colour), 0};
+        return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER,
+                            DWORD(scaled(width, m_dpi)), &brush, 0, nullptr);
+    };
+    HPEN step = flat(kChartStepWidth, kChartStepColour);
     HPEN ink = CreatePen(PS_SOLID, scaled(1, m_dpi), RGB(0, 0, 0));
     HGDIOBJ oldPen = SelectObject(dc, axis);
     SetBkMode(dc, TRANSPARENT);
@@ -345,7 +351,7 @@ void TimeWindow::paintChart(HDC dc, const RECT& box) const {
         const POINT ends[2] = {at(l.from), at(l.to)};
         Polyline(dc, ends, 2);
     }
-    HPEN planPen = CreatePen(PS_SOLID, scaled(kChartPlanWidth, m_dpi), rgb(kChartPlanColour));
+    HPEN planPen = flat(kChartPlanWidth, kChartPlanColour);
     // A step line as its series is drawn: as things stand thin, the plan's thick.
     auto polyline = [&](const std::vector<ChartPoint>& shape, Series series) {
         std::vector<POINT> points;

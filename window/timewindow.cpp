@@ -61,8 +61,11 @@ class ChartView final : public QWidget {
             QPolygonF shape;
             for (const ChartPoint& p : points)
                 shape << at(p);
-            painter.setPen(series == Series::Plan ? QPen(colour(kChartPlanColour), kChartPlanWidth)
-                                                  : QPen(line, kChartStepWidth));
+            // Flat ends, as the SVG's: a legend's sample stops where the model says.
+            painter.setPen(series == Series::Plan ? QPen(colour(kChartPlanColour), kChartPlanWidth,
+                                                         Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
+                                                  : QPen(line, kChartStepWidth, Qt::SolidLine,
+                                                         Qt::FlatCap, Qt::MiterJoin));
             painter.drawPolyline(shape);
         };
         if (!m_chart.planSteps.empty())
