@@ -249,11 +249,13 @@ Path path(const ScoreSheet& sheet, const Date& today, const Plan& plan) {
                 base.setText(item.field, item.item);
                 if (item.field == Field::房产状况) {
                     const bool permit = item.item == kResidencePermit;
+                    // Its days are written this month: from 0 for a new permit; a permit
+                    // in force picked again keeps them, which the pick alone would not count.
                     if (permit && !moving.permit) {
                         moving.days = 0;
                         moving.gained = 0;
-                        permitPicked = true;
                     }
+                    permitPicked = permit;
                     moving.permit = permit;
                 }
             } else {
