@@ -133,4 +133,46 @@ void assessmentToCopy(benchmark::State& state) {
 }
 BENCHMARK(assessmentToCopy);
 
+// Five suggestions dated, as the verdict's tooltip, F1 or the copy shows them: the
+// suggestions, the path as things stand, and a path on each changed copy.
+void fiveSuggestionsMonths(benchmark::State& state) {
+    ScoreSheet sheet(fixedYear);
+    sheet.setText(Field::年龄, "41");
+    sheet.setText(Field::选择学历, "全日制大专或高技");
+    sheet.setText(Field::房产状况, "无房产");
+    sheet.setText(Field::养老月数, "30");
+    sheet.setText(Field::医疗月数, "30");
+    const Date today{2026, 3, 5};
+    for (auto _ : state) {
+        const std::vector<Suggestion> list = suggestions(sheet);
+        const Path asThings = path(sheet, today);
+        for (const Suggestion& s : list)
+            benchmark::DoNotOptimize(datedSuggestionLine(s, asThings, pathWith(sheet, s, today)));
+    }
+}
+BENCHMARK(fiveSuggestionsMonths);
+
+// A plan of three changes on the path, with its sentence, table and chart, as 入户时间推算
+// shows it: the path as things stand and the plan's.
+void planOfThreeChanges(benchmark::State& state) {
+    ScoreSheet sheet(fixedYear);
+    sheet.setText(Field::年龄, "41");
+    sheet.setText(Field::选择学历, "全日制大专或高技");
+    sheet.setText(Field::房产状况, "无房产");
+    sheet.setText(Field::养老月数, "30");
+    sheet.setText(Field::医疗月数, "30");
+    const Date today{2026, 3, 5};
+    const Plan plan{{4, Field::选择学历, "全日制本科"},
+                    {6, Field::房产状况, "居住证"},
+                    {10, Field::公司申办, {}, true}};
+    for (auto _ : state) {
+        const Path asThings = path(sheet, today);
+        const Path planned = path(sheet, today, plan);
+        benchmark::DoNotOptimize(planSentence(planned, asThings));
+        benchmark::DoNotOptimize(pathTable(asThings, planned));
+        benchmark::DoNotOptimize(chartOf(asThings, planned));
+    }
+}
+BENCHMARK(planOfThreeChanges);
+
 } // namespace

@@ -3,8 +3,10 @@
 //
 // What is read must be something a user could have entered: known controls, each once, in
 // the tab order, a list's item, a check state, a box text of at most 64 characters of UTF-8
-// without NUL; every other part counted as skipped. The sheet it opens must give a link that
-// reads back whole and reopens with the same inputs.
+// without NUL; a plan's change of an input a plan can change, dated by a calendar month,
+// doing what that input's changes do; every other part counted as skipped. The sheet and
+// the plan it opens must give a link that reads back whole and reopens with the same inputs
+// and the same plan.
 #include "form/fragment.h"
 #include "scoring/numbers.h"
 #include "scoring/scoresheet.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace pelmora;
 
@@ -55,10 +58,11 @@ void checkRead(const form::ReadFragment& read, std::string_view fragment) {
     const int parts = nonEmptyParts(fragment);
     if (read.tooLong) {
         check(characters(fragment) > form::kMaxFragmentText, "a short fragment refused", fragment);
-        check(read.inputs.empty() && read.skipped == 0, "a refused fragment read", fragment);
+        check(read.inputs.empty() && read.plan.empty() && read.skipped == 0,
+              "a refused fragment read", fragment);
         return;
     }
-    check(int(read.inputs.size()) + read.skipped == std::max(0, parts - 1) ||
+    check(int(read.inputs.size() + read.plan.size()) + read.skipped == std::max(0, parts - 1) ||
               (read.inputs.empty() && parts == 1 && read.skipped == 1),
           "a part neither read nor counted", fragment);
     for (std::size_t i = 0; i < read.inputs.size(); ++i) {
@@ -81,6 +85,14 @@ void checkRead(const form::ReadFragment& read, std::string_view fragment) {
                   "a text that is no UTF-8", fragment);
         }
     }
+    const std::vector<PlanItem> plannable = plannableChanges();
+    for (const form::CarriedChange& change : read.plan) {
+        check(change.month.month >= 1 && change.month.month <= 12, "no calendar month", fragment);
+        PlanItem item = change.item;
+        item.month = 0;
+        check(std::find(plannable.begin(), plannable.end(), item) != plannable.end(),
+              "a change no plan can hold", fragment);
+    }
 }
 
 } // namespace
@@ -89,18 +101,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string fragment(reinterpret_cast<const char*>(data), size);
     checkRead(form::readFragment(fragment), fragment);
 
-    // Opened as the page opens it, the sheet gives a link that reads back whole and reopens
-    // with the same inputs.
+    // Opened as the page opens it, the sheet and its plan give a link that reads back whole
+    // and reopens with the same inputs and plan.
+    const Date today{2026, 3, 5};
     ScoreSheet opened([] { return 2026; });
-    const form::Opened first = form::openSituation(opened, "https://p.example/#" + fragment);
+    Plan plan;
+    const form::Opened first =
+        form::openSituation(opened, "https://p.example/#" + fragment, plan, today);
     check(first.carried == !fragment.empty(), "a fragment not noticed", fragment);
-    const std::string link = form::situationLink(opened, "https://p.example/");
+    for (const PlanItem& item : plan) {
+        Plan others(plan);
+        others.erase(others.begin() + (&item - plan.data()));
+        check(planRefusal(others, item, today).empty(), "a plan's change it would refuse",
+              fragment);
+    }
+    const std::string link = form::situationLink(opened, "https://p.example/", plan, today);
     const form::ReadFragment again = form::readFragment(link.substr(link.find('#') + 1));
     check(!again.tooLong && again.skipped == 0, "a link of the page's own not read whole",
           fragment);
     ScoreSheet reopened([] { return 2026; });
-    const form::Opened second = form::openSituation(reopened, link);
+    Plan replanned;
+    const form::Opened second = form::openSituation(reopened, link, replanned, today);
     check(second.skipped == 0, "a link of the page's own skipped", fragment);
+    check(replanned == plan, "the plan changed on the way", fragment);
     for (Field field : kCarried) {
         if (field == Field::居住时长 && !opened.isResidenceEnabled())
             continue;

@@ -129,7 +129,15 @@ std::string datedSuggestionLine(const Suggestion& s, const Path& asThings, const
         return text + "五年内仍达不到：最高 " + withIt.points[withIt.peak].shown + " 分（" +
                monthText(withIt.points[withIt.peak].month) + "）";
     const int k = *withIt.firstPassing;
-    text += k == 0 ? "本月即积分通过" : " " + monthText(withIt.points[k].month) + "积分通过";
+    // Appended piece by piece: GCC 12 at -O2 warns of an overlap that cannot occur in
+    // " " + a temporary.
+    if (k == 0) {
+        text += "本月即积分通过";
+    } else {
+        text += " ";
+        text += monthText(withIt.points[k].month);
+        text += "积分通过";
+    }
     text += comparedWithAsThings(asThings, k);
     if (withIt.firstFailing)
         text += "，" + monthText(withIt.points[*withIt.firstFailing].month) + "降到 " +
@@ -160,7 +168,8 @@ std::string tooltipText(const ScoreSheet& sheet, Field field, View view,
     std::string text = explanation(sheet, field);
     if (text.empty())
         return text;
-    const std::string where = "\n" + guidance(Place::Scheme, view);
+    std::string where = "\n"; // appended: GCC 12 warns of "\n" + a temporary
+    where += guidance(Place::Scheme, view);
     if (field != Field::评分结果)
         return text + where;
     if (missingPoints(sheet)) {
@@ -264,8 +273,7 @@ std::string assessmentText(const ScoreSheet& sheet, const Date& date, const Plan
                      [](const PlanItem& a, const PlanItem& b) { return a.month < b.month; });
     for (const PlanItem& item : ordered) {
         if (item.month >= 0 && item.month <= kPathMonths)
-            text += monthText(planned.points[std::size_t(item.month)].month) + "：" +
-                    planItemText(item) + "\n";
+            text += planItemLine(item, date) + "\n";
     }
     return text + planSentence(planned, later) + "。\n";
 }

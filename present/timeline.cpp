@@ -249,11 +249,13 @@ Path path(const ScoreSheet& sheet, const Date& today, const Plan& plan) {
                 base.setText(item.field, item.item);
                 if (item.field == Field::房产状况) {
                     const bool permit = item.item == kResidencePermit;
+                    // Its days are written this month: from 0 for a new permit; a permit
+                    // in force picked again keeps them, which the pick alone would not count.
                     if (permit && !moving.permit) {
                         moving.days = 0;
                         moving.gained = 0;
-                        permitPicked = true;
                     }
+                    permitPicked = permit;
                     moving.permit = permit;
                 }
             } else {
@@ -400,6 +402,10 @@ std::string planItemText(const PlanItem& item) {
     if (item.field == Field::公司申办)
         return item.on ? "勾选公司申办" : "取消勾选公司申办";
     return (item.on ? "开始缴" : "停缴") + insuranceName(item.field);
+}
+
+std::string planItemLine(const PlanItem& item, const Date& today) {
+    return monthText(monthAfter(today, item.month)) + "：" + planItemText(item);
 }
 
 std::vector<PlanItem> plannableChanges() {

@@ -104,6 +104,8 @@ std::vector<PathRow> pathTable(const Path& asThings, const Path& plan);
 
 // "学历改为“全日制本科”", "房产状况改为“居住证”", "开始缴工伤", "停缴工伤", "勾选公司申办".
 std::string planItemText(const PlanItem& item);
+// A line of the plan's list: "2026年7月：学历改为“全日制本科”".
+std::string planItemLine(const PlanItem& item, const Date& today);
 // Every change a plan can hold, dated this month, in the form's order: each education, each
 // 房产状况, each insurance paid from then and stopped, 公司申办 checked and unchecked. The
 // views offer them in this order, by place.
@@ -142,6 +144,19 @@ inline constexpr std::string_view kPathKey = "F2";
 // The last line of the verdict's explanation: where the path is shown on every view.
 inline constexpr std::string_view kPathWhere =
     "何时能通过：按 F2 或从右键菜单打开“入户时间推算”逐月推算；网页版在表格下方。";
+// The plan's controls in 入户时间推算, the same in every view: its group, the change and
+// the month to pick, the command that adds, the list of the plan's changes, the commands
+// that re-date and remove the one selected, and the suggestions, one of which goes in this
+// month in one step.
+inline constexpr std::string_view kPlanTitle = "计划";
+inline constexpr std::string_view kPlanChange = "改动";
+inline constexpr std::string_view kPlanMonth = "月份";
+inline constexpr std::string_view kPlanAdd = "加入计划";
+inline constexpr std::string_view kPlanItems = "计划中的改动";
+inline constexpr std::string_view kPlanRedate = "改到所选月份";
+inline constexpr std::string_view kPlanRemove = "移出计划";
+inline constexpr std::string_view kPlanSuggestion = "提分建议";
+inline constexpr std::string_view kPlanAddSuggestion = "照建议本月改";
 // The table's column headings, and with a plan.
 inline constexpr std::string_view kPathColumns[3] = {"月份", "合计", "变化"};
 inline constexpr std::string_view kPlanColumns[4] = {"月份", "照现状", "按计划", "变化"};

@@ -8,7 +8,9 @@
 # which has no Chinese font of its own. With --typed, real keystrokes (xdotool) fill in an
 # example before the picture is taken, the same in both. With --path, another example is
 # typed (44 years old, a short course, 35 months of pension, a home owned), F2 opens the
-# window 入户时间推算 and the picture is of that window. With --scheme, F3 then opens the
+# window 入户时间推算 and the picture is of that window; with --plan, there a plan is then
+# made by keyboard (全日制本科 in six months, 公司申办 in a year) and pictured
+# (docs/plan-linux.png, docs/plan-windows.png given as OUTPUT). With --scheme, F3 then opens the
 # window 评分标准 and the picture is of it (docs/scheme-table.png, -windows.png).
 # Needs: xvfb xauth xdotool x11-apps imagemagick, and for --windows wine64 wine
 set -euo pipefail
@@ -21,6 +23,7 @@ while [[ "${1:-}" == --* ]]; do
     --windows) windows=1 ;;
     --typed) typed=1 ;;
     --path) typed=2 ;;
+    --plan) typed=3 ;;
     --scheme) scheme=1 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
@@ -69,7 +72,7 @@ finish() {
 trap finish EXIT
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pelmora$' | head -n1)
-if [ $typed -eq 2 ]; then
+if [ $typed -ge 2 ]; then
     xdotool windowfocus --sync "$window"
     sleep 0.5
     xdotool key Down Down Down                      # 选择学历: 全日制大专或高技
@@ -80,6 +83,16 @@ if [ $typed -eq 2 ]; then
     xdotool key Tab Tab Down Down Down              # 房产状况: 有房无按揭
     xdotool key F2
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^入户时间推算$' | head -n1)
+    if [ $typed -eq 3 ]; then
+        xdotool windowfocus --sync "$window"
+        sleep 0.5
+        xdotool key Tab Tab Down Down Down          # from the chart to 改动: 学历改为“全日制本科”
+        xdotool key Tab Down Down Down Down Down Down # 月份: six months on
+        xdotool key Tab space                       # 加入计划
+        xdotool key shift+Tab shift+Tab End Up      # 改动: 勾选公司申办
+        xdotool key Tab Down Down Down Down Down Down # 月份: a year on
+        xdotool key Tab space                       # 加入计划
+    fi
 elif [ $typed -eq 1 ]; then
     # No window manager: give the window the keyboard, then type as a user would.
     # End, Shift+Home selects a box's text, so that the typing replaces it.

@@ -61,6 +61,15 @@ void Annotations::annotate(const form::Control& row, HWND control) {
     }
 }
 
+void Annotations::name(HWND control, std::string_view name) {
+    if (m_services &&
+        m_services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                   widen(name).c_str()) == E_NOTIMPL) {
+        m_services->Release();
+        m_services = nullptr;
+    }
+}
+
 void Annotations::markPolite(HWND window) {
     if (!m_services)
         return;

@@ -29,6 +29,8 @@ class Annotations {
     // convention: a box or a list by its form name (a list's value is its item), a box
     // with its unit or note; a picture by what it is and what a click does.
     void annotate(const form::Control& row, HWND control);
+    // Names a control that has no row of the form (a window's own list), as its label says.
+    void name(HWND control, std::string_view name);
     // Marks a window as a polite live region.
     void markPolite(HWND window);
     // Drops what was set on a window; before it is destroyed.

@@ -23,6 +23,21 @@ int controlId(std::string_view name);
 // place.
 inline constexpr int kLiveRegionId = 1200;
 
+// The plan's controls in 入户时间推算, for WM_COMMAND and GetDlgItem: its change and month
+// lists, the command that adds, the list of the plan's changes, the commands that re-date
+// and remove, the suggestions and their command, and the window's live region.
+enum PlanControlId : int {
+    kPlanChangeId = 1300,
+    kPlanMonthId,
+    kPlanAddId,
+    kPlanItemsId,
+    kPlanRedateId,
+    kPlanRemoveId,
+    kPlanSuggestionId,
+    kPlanAddSuggestionId,
+    kPlanLiveRegionId,
+};
+
 // Image1, the one control of the QR-code window.
 inline constexpr int kImage1Id = 1100;
 

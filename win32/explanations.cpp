@@ -95,7 +95,8 @@ bool MainWindow::answerTooltip(NMHDR& notification) {
         return false;
     const Made* made = byWindow(reinterpret_cast<HWND>(notification.idFrom));
     const std::optional<Field> field = made ? fieldByName(made->row->name) : std::nullopt;
-    m_tipText = field ? widen(tooltipText(m_sheet, *field)) : std::wstring();
+    m_tipText =
+        field ? widen(tooltipText(m_sheet, *field, View::Desktop, today())) : std::wstring();
     reinterpret_cast<NMTTDISPINFOW&>(notification).lpszText = m_tipText.data();
     return true;
 }
@@ -147,7 +148,8 @@ void MainWindow::explainFocus() {
     const Made* made = byWindow(GetFocus());
     if (!made)
         return;
-    const std::wstring text = widen(helpText(m_sheet, form::helpField(made->row->name)));
+    const std::wstring text =
+        widen(helpText(m_sheet, form::helpField(made->row->name), View::Desktop, today()));
     TTTOOLINFOW tool = helpTool(m_window, text.c_str());
     SendMessageW(m_helpTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     RECT box{};
@@ -244,7 +246,8 @@ void MainWindow::openPath() {
 }
 
 void MainWindow::copyAssessment() {
-    copyText(m_window, assessmentText(m_sheet, today()));
+    copyText(m_window,
+             assessmentText(m_sheet, today(), m_timeWindow ? m_timeWindow->plan() : Plan{}));
 }
 
 // F1 is heard through the same live region as every action.

@@ -185,7 +185,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QWidget::eventFilter(watched, event);
     const std::optional<Field> field = fieldByName(watched->objectName().toStdString());
-    const std::string text = field ? tooltipText(m_sheet, *field) : std::string();
+    const std::string text =
+        field ? tooltipText(m_sheet, *field, View::Desktop, today()) : std::string();
     if (text.empty())
         QToolTip::hideText();
     else
@@ -200,13 +201,15 @@ void MainWindow::explainFocus() {
     QWidget* focus = focusWidget();
     if (!focus)
         return;
-    const QString text = qt(helpText(m_sheet, form::helpField(focus->objectName().toStdString())));
+    const QString text = qt(helpText(m_sheet, form::helpField(focus->objectName().toStdString()),
+                                     View::Desktop, today()));
     QToolTip::showText(focus->mapToGlobal(QPoint(0, focus->height())), text, focus);
     m_announcer->say(text);
 }
 
 void MainWindow::copyAssessment() {
-    QGuiApplication::clipboard()->setText(qt(assessmentText(m_sheet, today())));
+    QGuiApplication::clipboard()->setText(
+        qt(assessmentText(m_sheet, today(), m_timeWindow ? m_timeWindow->plan() : Plan{})));
 }
 
 void MainWindow::openPath() {

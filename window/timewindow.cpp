@@ -1,15 +1,22 @@
 #include "timewindow.h"
 
+#include "accessible.h"
 #include "present/chart.h"
 #include "present/compose.h"
 #include "present/timeline.h"
+#include "present/whatif.h"
 #include "qtform.h"
 #include "scoring/scoresheet.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -49,13 +56,24 @@ class ChartView final : public QWidget {
                                 l.dashed ? Qt::DashLine : Qt::SolidLine));
             painter.drawLine(at(l.from), at(l.to));
         }
-        if (!m_chart.steps.empty()) {
-            QPolygonF steps;
-            for (const ChartPoint& p : m_chart.steps)
-                steps << at(p);
-            painter.setPen(QPen(line, kChartStepWidth));
-            painter.drawPolyline(steps);
-        }
+        // A step line as its series is drawn: as things stand thin, the plan's thick.
+        auto polyline = [&](const std::vector<ChartPoint>& points, Series series) {
+            QPolygonF shape;
+            for (const ChartPoint& p : points)
+                shape << at(p);
+            // Flat ends, as the SVG's: a legend's sample stops where the model says.
+            painter.setPen(series == Series::Plan ? QPen(colour(kChartPlanColour), kChartPlanWidth,
+                                                         Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
+                                                  : QPen(line, kChartStepWidth, Qt::SolidLine,
+                                                         Qt::FlatCap, Qt::MiterJoin));
+            painter.drawPolyline(shape);
+        };
+        if (!m_chart.planSteps.empty())
+            polyline(m_chart.planSteps, Series::Plan);
+        if (!m_chart.steps.empty())
+            polyline(m_chart.steps, Series::AsThings);
+        for (const ChartSample& sample : m_chart.legend)
+            polyline({sample.from, sample.to}, sample.series);
 
         painter.setRenderHint(QPainter::Antialiasing, true);
         for (const ChartMark& m : m_chart.marks) {
@@ -64,6 +82,11 @@ class ChartView final : public QWidget {
                 painter.setPen(QPen(ink, 1.5));
                 painter.setBrush(Qt::white);
                 painter.drawEllipse(c, kChartRingRadius, kChartRingRadius);
+            } else if (m.shape == MarkShape::Square) {
+                const double d = kChartSquareRadius;
+                painter.setPen(QPen(colour(kChartPlanColour), 1.5));
+                painter.setBrush(Qt::white);
+                painter.drawRect(QRectF(c - QPointF(d, d), QSizeF(2 * d, 2 * d)));
             } else {
                 QPainterPath diamond;
                 const double d = kChartDiamondRadius;
@@ -116,12 +139,58 @@ TimeWindow::TimeWindow(ScoreSheet& sheet, QWidget* parent)
     m_table->setAccessibleName(qt(kPathTitle));
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false); // Tab leaves the table for the plan's controls
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     layout->addWidget(m_sentence);
     layout->addWidget(m_chart);
     layout->addWidget(m_table, 1);
-    resize(kChartWidth + 60, 520);
+
+    // The plan: every control named by its label (a mnemonic reaches it), in tab order.
+    auto* group = new QGroupBox(qt(kPlanTitle), this);
+    auto* grid = new QGridLayout(group);
+    m_planSentence = new QLabel(group);
+    m_planSentence->setTextFormat(Qt::PlainText);
+    m_planSentence->setWordWrap(true);
+    grid->addWidget(m_planSentence, 0, 0, 1, 3);
+    auto labelled = [&](std::string_view caption, QWidget* widget, int row, int column) {
+        auto* label = new QLabel(qt(caption), group);
+        label->setBuddy(widget);
+        widget->setAccessibleName(qt(caption));
+        grid->addWidget(label, row, column);
+        grid->addWidget(widget, row, column + 1);
+    };
+    m_change = new QComboBox(group);
+    for (const PlanItem& item : plannableChanges())
+        m_change->addItem(qt(planItemText(item)));
+    labelled(kPlanChange, m_change, 1, 0);
+    m_month = new QComboBox(group);
+    labelled(kPlanMonth, m_month, 2, 0);
+    auto* add = new QPushButton(qt(kPlanAdd), group);
+    grid->addWidget(add, 2, 2);
+    m_items = new QListWidget(group);
+    m_items->setMaximumHeight(90);
+    labelled(kPlanItems, m_items, 3, 0);
+    auto* redate = new QPushButton(qt(kPlanRedate), group);
+    auto* remove = new QPushButton(qt(kPlanRemove), group);
+    auto* edits = new QVBoxLayout;
+    edits->addWidget(redate);
+    edits->addWidget(remove);
+    edits->addStretch();
+    grid->addLayout(edits, 3, 2);
+    m_suggestion = new QComboBox(group);
+    labelled(kPlanSuggestion, m_suggestion, 4, 0);
+    auto* suggest = new QPushButton(qt(kPlanAddSuggestion), group);
+    grid->addWidget(suggest, 4, 2);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(group);
+    m_announcer = new Announcer(this);
+    m_announcer->setObjectName(QStringLiteral("planAnnouncer"));
+    connect(add, &QPushButton::clicked, this, [this] { addChange(); });
+    connect(redate, &QPushButton::clicked, this, [this] { redateChange(); });
+    connect(remove, &QPushButton::clicked, this, [this] { removeChange(); });
+    connect(suggest, &QPushButton::clicked, this, [this] { addSuggestion(); });
+    resize(kChartWidth + 140, 760);
 
     m_subscription = m_sheet.subscribe([this](Field) { scheduleUpdate(); });
 }
@@ -153,20 +222,100 @@ void TimeWindow::scheduleUpdate() {
 
 void TimeWindow::updateFromSheet() {
     m_pending = false;
-    const Path later = path(m_sheet, today());
+    const Date now = today();
+    const Path later = path(m_sheet, now);
+    const Path planned = path(m_sheet, now, m_plan);
+    const bool withPlan = !planned.planned.empty();
     const QString sentence = qt(pathSentence(later));
     m_sentence->setText(sentence);
+    m_planSentence->setText(qt(planSentence(planned, later)));
+    m_planSentence->setVisible(withPlan);
     // The chart is heard by its sentence when it is reached, never when it changes.
-    m_chart->setAccessibleName(sentence);
-    m_chart->setChart(chartOf(later));
-    const std::vector<PathRow> rows = pathTable(later);
+    const std::string planPart = withPlan ? "；" + planSentence(planned, later) : std::string();
+    m_chart->setAccessibleName(sentence + qt(planPart));
+    m_chart->setChart(withPlan ? chartOf(later, planned) : chartOf(later));
+    const std::vector<PathRow> rows = withPlan ? pathTable(later, planned) : pathTable(later);
+    QStringList headings;
+    if (withPlan) {
+        for (std::string_view heading : kPlanColumns)
+            headings << qt(heading);
+    } else {
+        for (std::string_view heading : kPathColumns)
+            headings << qt(heading);
+    }
+    m_table->setColumnCount(int(headings.size()));
+    m_table->setHorizontalHeaderLabels(headings);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(int(headings.size()) - 1,
+                                                      QHeaderView::Stretch);
     m_table->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const PathRow& row = rows[std::size_t(i)];
+        const std::vector<std::string> cells =
+            withPlan ? std::vector{row.month, row.total, row.planned, row.why}
+                     : std::vector{row.month, row.total, row.why};
         int column = 0;
-        for (const std::string& cell : {row.month, row.total, row.why})
+        for (const std::string& cell : cells)
             m_table->setItem(i, column++, new QTableWidgetItem(qt(cell)));
     }
+
+    // The months from this one, the plan's lines, and the suggestions of now.
+    if (m_month->count() == 0 || m_month->itemText(0).toStdString() != planMonthText(now, 0)) {
+        const int picked = std::max(0, m_month->currentIndex());
+        m_month->clear();
+        for (int k = 0; k <= kPathMonths; ++k)
+            m_month->addItem(qt(planMonthText(now, k)));
+        m_month->setCurrentIndex(picked);
+    }
+    const int selected = m_items->currentRow();
+    m_items->clear();
+    for (const PlanItem& item : m_plan)
+        m_items->addItem(qt(planItemLine(item, now)));
+    m_items->setCurrentRow(std::min(selected, m_items->count() - 1));
+    m_suggestion->clear();
+    for (const Suggestion& s : suggestions(m_sheet))
+        m_suggestion->addItem(qt(s.action));
+    m_suggestion->setEnabled(m_suggestion->count() > 0);
+}
+
+void TimeWindow::planEdited(const std::string& refusal) {
+    updateFromSheet();
+    const Date now = today();
+    m_announcer->say(qt(
+        refusal.empty() ? planMessage(path(m_sheet, now, m_plan), path(m_sheet, now)) : refusal));
+}
+
+void TimeWindow::addChange() {
+    const std::vector<PlanItem> all = plannableChanges();
+    if (m_change->currentIndex() < 0)
+        return;
+    PlanItem item = all[std::size_t(m_change->currentIndex())];
+    item.month = std::max(0, m_month->currentIndex());
+    const std::string refusal = addToPlan(m_plan, item, today());
+    planEdited(refusal);
+    if (refusal.empty()) // the change added is the one to re-date or remove
+        m_items->setCurrentRow(int(m_plan.size()) - 1);
+}
+
+void TimeWindow::redateChange() {
+    if (m_items->currentRow() < 0)
+        return;
+    planEdited(redatePlanItem(m_plan, std::size_t(m_items->currentRow()),
+                              std::max(0, m_month->currentIndex()), today()));
+}
+
+void TimeWindow::removeChange() {
+    if (m_items->currentRow() < 0)
+        return;
+    planEdited(removePlanItem(m_plan, std::size_t(m_items->currentRow())));
+}
+
+void TimeWindow::addSuggestion() {
+    const std::vector<Suggestion> list = suggestions(m_sheet);
+    const int rank = m_suggestion->currentIndex();
+    if (rank < 0 || std::size_t(rank) >= list.size())
+        return;
+    planEdited(addSuggestionToPlan(m_plan, m_sheet, list[std::size_t(rank)], today()));
 }
 
 } // namespace pelmora

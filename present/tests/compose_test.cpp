@@ -179,3 +179,18 @@ TEST(Composed, AssessmentToCopy) {
 }
 
 } // namespace
+
+// With a plan, the copy ends with its changes and its sentence, after the path's.
+TEST(Composed, AssessmentWithAPlan) {
+    ScoreSheet sheet(fixedYear);
+    play(sheet, kAt41);
+    const std::string text =
+        assessmentText(sheet, {2026, 3, 5}, {{4, Field::选择学历, "全日制本科"}});
+    const std::string tail = "照现状五年内达不到：最高 84 分（2029年9月）。\n"
+                             "【计划】\n"
+                             "2026年7月：学历改为“全日制本科”\n"
+                             "按计划，2026年9月合计 102 分，积分通过（照现状五年内达不到）。\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(assessmentText(sheet, {2026, 3, 5}).find("【计划】"), std::string::npos);
+}

@@ -116,6 +116,9 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     }
     texts.add(form::kCopyAssessment);
     texts.add(kPathTitle);
+    for (std::string_view words : {kPlanTitle, kPlanChange, kPlanMonth, kPlanAdd, kPlanItems,
+                                   kPlanRedate, kPlanRemove, kPlanSuggestion, kPlanAddSuggestion})
+        texts.add(words);
     for (std::string_view heading : kPathColumns)
         texts.add(heading);
     texts.add(form::kDesktopLayout);

@@ -297,6 +297,22 @@ TEST(Plan, OnThePath) {
     EXPECT_EQ(planSentence(path(sheet, kMarch, {}), path(sheet, kMarch)), "");
 }
 
+// The permit in force picked again counts the days it holds on: the plan's totals are those
+// as things stand, month by month.
+TEST(Plan, PermitPickedAgainKeepsItsDays) {
+    ScoreSheet sheet(fixedYear);
+    play(sheet, {{Field::选择学历, "非全日制本科"},
+                 {Field::年龄, "30"},
+                 {Field::房产状况, "居住证"},
+                 {Field::居住时长, "800"}});
+    const Path asThings = path(sheet, kMarch);
+    for (int month : {0, 7}) {
+        const Path planned = path(sheet, kMarch, {{month, Field::房产状况, "居住证"}});
+        for (int k = 0; k <= kPathMonths; ++k)
+            ASSERT_EQ(planned.points[k].total, asThings.points[k].total) << month << " " << k;
+    }
+}
+
 // What cannot go into a plan, and why; a re-dated item is checked against the others.
 TEST(Plan, Refusals) {
     const Plan plan{{4, Field::选择学历, "全日制本科"}};

@@ -10,6 +10,8 @@
 #include "form/actions.h"
 #include "form/announce.h"
 #include "form/form.h"
+#include "present/compose.h"
+#include "present/timeline.h"
 #include "scoring/scoresheet.h"
 #include "win32/controlids.h"
 #include "win32/text.h"
@@ -464,6 +466,50 @@ void runSession(int delay) {
         EXPECT_EQ(heard.back(), expected.messages.back());
         EXPECT_TRUE(carriesResult(heard.back(), sheet));
     }
+}
+
+// F2 opens 入户时间推算 with the chart focused; Tab goes on to the table and the plan's
+// controls, each heard by its name (a list where annotations are taken, a command always);
+// 加入计划 is heard once, through the window's live region, as the plan's sentence.
+TEST(HeardUnderWine, PathWindowAndThePlansControlsByName) {
+    Session session;
+    ASSERT_TRUE(session.started()) << "pelmora.exe and the watcher did not start";
+    const ScoreSheet sheet; // the program's, untouched
+    const bool annotated = annotationsWork();
+    typeAt(120, {{VK_F2}});
+    // The window's own focus event comes first, by its title; then the chart's, by the
+    // sentence.
+    const std::string sentence = pathSentence(path(sheet, today()));
+    const std::optional<std::size_t> chart = session.waitForLine(
+        0, [&](const Line& l) { return l.kind == "focus" && l.name == sentence; });
+    ASSERT_TRUE(chart) << "the chart not heard by the sentence\n" << session.log();
+
+    typeAt(120, {{VK_TAB}, {VK_TAB}, {VK_TAB}, {VK_TAB}});
+    const struct {
+        int id;
+        std::string_view name;
+        bool list;
+    } kStops[] = {{kPlanChangeId, kPlanChange, true},
+                  {kPlanMonthId, kPlanMonth, true},
+                  {kPlanAddId, kPlanAdd, false}};
+    std::size_t from = *chart + 1;
+    for (const auto& stop : kStops) {
+        const std::optional<std::size_t> at = session.waitForFocus(from, stop.id);
+        ASSERT_TRUE(at) << stop.name << " never reached\n" << session.log();
+        if (annotated || !stop.list) {
+            EXPECT_EQ(session.lines(*at, *at + 1)[0].name, stop.name);
+        }
+        from = *at + 1;
+    }
+    typeAt(120, {{VK_SPACE}});
+    const Plan plan{{0, Field::选择学历, std::string(listItems(Field::选择学历)[0])}};
+    const std::string said = planMessage(path(sheet, today(), plan), path(sheet, today()));
+    const std::optional<std::size_t> live = session.waitForLine(
+        from, [](const Line& l) { return l.kind == "live" && l.id == kPlanLiveRegionId; });
+    ASSERT_TRUE(live) << "nothing heard\n" << session.log();
+    EXPECT_EQ(session.lines(*live, *live + 1)[0].name, said);
+    Sleep(500); // heard once: no second message follows
+    EXPECT_FALSE(session.waitForLine(*live + 1, [](const Line& l) { return l.kind == "live"; }));
 }
 
 TEST(HeardUnderWine, At30MsPerKey) {

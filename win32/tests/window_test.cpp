@@ -654,7 +654,7 @@ TEST_F(Window, TooltipsExplainTheScores) {
             const Field field = Field(i);
             if (fieldKind(field) != FieldKind::Label && fieldKind(field) != FieldKind::Button)
                 continue;
-            const std::wstring expected = widen(tooltipText(sheet, field));
+            const std::wstring expected = widen(tooltipText(sheet, field, View::Desktop, today()));
             EXPECT_FALSE(expected.empty()) << fieldName(field);
             HWND control = item(std::string(fieldName(field)).c_str());
             EXPECT_EQ(tipText(window.tooltip(), window.hwnd(), UINT_PTR(control)), expected)
@@ -671,7 +671,8 @@ TEST_F(Window, TooltipsExplainTheScores) {
     SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
     PostMessageW(verdict, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(window.tooltip()); }));
-    EXPECT_EQ(windowText(window.tooltip()), widen(tooltipText(sheet, Field::评分结果)));
+    EXPECT_EQ(windowText(window.tooltip()),
+              widen(tooltipText(sheet, Field::评分结果, View::Desktop, today())));
 }
 
 // F1 shows under the focused control, until the next key or click, the explanation of the
@@ -695,7 +696,9 @@ TEST_F(Window, F1ExplainsTheFocusedControl) {
         SetFocus(control);
         press({VK_F1});
         ASSERT_TRUE(IsWindowVisible(window.helpTip())) << name;
-        EXPECT_EQ(windowText(window.helpTip()), widen(helpText(sheet, field))) << name;
+        EXPECT_EQ(windowText(window.helpTip()),
+                  widen(helpText(sheet, field, View::Desktop, today())))
+            << name;
         RECT tip{}, box{};
         GetWindowRect(window.helpTip(), &tip);
         GetWindowRect(control, &box);
@@ -804,6 +807,46 @@ TEST_F(Window, F2OpensThePathWindow) {
     pickFromMenu(item("合计得分"), 2);
     EXPECT_TRUE(IsWindowVisible(opened->hwnd()));
     EXPECT_EQ(window.timeWindow(), opened);
+
+    // The plan, by keyboard: a change and a month picked, 加入计划 pressed, heard once through
+    // the window's live region as the plan's sentence, the table with the plan's totals; the
+    // same again refused and said; re-dated; removed, heard as the path's sentence again.
+    auto control = [&](int id) { return GetDlgItem(opened->hwnd(), id); };
+    const std::vector<PlanItem> all = plannableChanges();
+    const PlanItem degree{0, Field::选择学历, "全日制本科有学位"};
+    const auto change = std::find(all.begin(), all.end(), degree) - all.begin();
+    SetForegroundWindow(opened->hwnd());
+    SendMessageW(control(kPlanChangeId), CB_SETCURSEL, WPARAM(change), 0);
+    SetFocus(control(kPlanMonthId));
+    press({VK_DOWN});
+    press({VK_DOWN});
+    auto activate = [&](int id) {
+        SetFocus(control(id));
+        press({VK_SPACE});
+    };
+    auto heard = [&] { return narrow(windowText(opened->liveRegion())); };
+    auto planned = [&](const Plan& plan) {
+        return planMessage(path(sheet, today(), plan), path(sheet, today()));
+    };
+    activate(kPlanAddId);
+    Plan plan{{2, Field::选择学历, "全日制本科有学位"}};
+    EXPECT_TRUE(pumpUntil([&] { return heard() == planned(plan); })) << heard();
+    EXPECT_EQ(windowText(opened->planSentence()),
+              widen(planSentence(path(sheet, today(), plan), path(sheet, today()))));
+    EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(opened->table())), 4);
+    activate(kPlanAddId);
+    const PlanItem again = plan[0];
+    EXPECT_TRUE(pumpUntil([&] { return heard() == planRefusal(plan, again, today()); })) << heard();
+    SetFocus(control(kPlanMonthId));
+    press({VK_DOWN});
+    activate(kPlanRedateId);
+    plan[0].month = 3;
+    EXPECT_TRUE(pumpUntil([&] { return heard() == planned(plan); })) << heard();
+    activate(kPlanRemoveId);
+    EXPECT_TRUE(pumpUntil([&] {
+        return heard() == "计划已清空；" + pathSentence(path(sheet, today()));
+    })) << heard();
+    EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(opened->table())), 3);
 }
 
 std::wstring cellText(HWND list, int row, int column) {

@@ -656,13 +656,14 @@ void MainWindowTest::explanations() {
     auto* score = control<QLabel>("年龄得分");
     QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), score->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(score, &hover);
-    QTRY_COMPARE(utf8(QToolTip::text()), tooltipText(*m_sheet, Field::年龄得分));
+    QTRY_COMPARE(utf8(QToolTip::text()),
+                 tooltipText(*m_sheet, Field::年龄得分, View::Desktop, today()));
     QVERIFY(QToolTip::text().contains("42"));
 
     auto* announcer = m_window->findChild<Announcer*>("announcer");
     QTest::keyClick(control<QLineEdit>("年龄"), Qt::Key_F1);
-    QTRY_COMPARE(utf8(QToolTip::text()), helpText(*m_sheet, Field::年龄));
-    QCOMPARE(utf8(announcer->message()), helpText(*m_sheet, Field::年龄));
+    QTRY_COMPARE(utf8(QToolTip::text()), helpText(*m_sheet, Field::年龄, View::Desktop, today()));
+    QCOMPARE(utf8(announcer->message()), helpText(*m_sheet, Field::年龄, View::Desktop, today()));
 
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(control<QLineEdit>("年龄"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -706,6 +707,62 @@ void MainWindowTest::pathWindow() {
         QCOMPARE(utf8(table->item(i, 1)->text()), row.total);
         QCOMPARE(utf8(table->item(i, 2)->text()), row.why);
     }
+
+    // The plan, by keyboard: a change and a month picked, added, heard once as the plan's
+    // sentence; the table gains the plan's totals; the same change in its month is refused
+    // and said; re-dated; removed, heard as the path's sentence again.
+    auto* heard = window->findChild<Announcer*>("planAnnouncer");
+    QVERIFY(heard);
+    auto named = [&](auto* type, std::string_view name) {
+        using Widget = std::remove_pointer_t<decltype(type)>;
+        for (Widget* w : window->findChildren<Widget*>()) {
+            if (utf8(w->accessibleName()) == name || utf8(w->property("text").toString()) == name)
+                return w;
+        }
+        return static_cast<Widget*>(nullptr);
+    };
+    auto* change = named(static_cast<QComboBox*>(nullptr), kPlanChange);
+    auto* month = named(static_cast<QComboBox*>(nullptr), kPlanMonth);
+    auto* add = named(static_cast<QPushButton*>(nullptr), kPlanAdd);
+    auto* redate = named(static_cast<QPushButton*>(nullptr), kPlanRedate);
+    auto* remove = named(static_cast<QPushButton*>(nullptr), kPlanRemove);
+    QVERIFY(change && month && add && redate && remove);
+    QCOMPARE(utf8(month->itemText(0)), planMonthText(today(), 0));
+    QCOMPARE(month->count(), kPathMonths + 1);
+    const PlanItem degree{0, Field::选择学历, "全日制本科有学位"};
+    change->setFocus();
+    change->setCurrentIndex(change->findText(QString::fromUtf8(planItemText(degree).c_str())));
+    month->setFocus();
+    QTest::keyClick(month, Qt::Key_Down);
+    QTest::keyClick(month, Qt::Key_Down);
+    add->setFocus();
+    auto press = [](QPushButton* button) {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    auto planned = [&](const Plan& plan) {
+        return planMessage(path(*m_sheet, today(), plan), path(*m_sheet, today()));
+    };
+    press(add);
+    Plan plan{{2, Field::选择学历, "全日制本科有学位"}};
+    QCOMPARE(utf8(heard->message()), planned(plan));
+    QCOMPARE(table->columnCount(), 4);
+    const std::vector<PathRow> planRows =
+        pathTable(path(*m_sheet, today()), path(*m_sheet, today(), plan));
+    QCOMPARE(table->rowCount(), int(planRows.size()));
+    QCOMPARE(utf8(table->item(0, 2)->text()), planRows[0].planned);
+    press(add);
+    const PlanItem again = plan[0];
+    QVERIFY(!planRefusal(plan, again, today()).empty());
+    QCOMPARE(utf8(heard->message()), planRefusal(plan, again, today()));
+    month->setFocus();
+    QTest::keyClick(month, Qt::Key_Down);
+    press(redate);
+    plan[0].month = 3;
+    QCOMPARE(utf8(heard->message()), planned(plan));
+    press(remove);
+    QCOMPARE(utf8(heard->message()), "计划已清空；" + pathSentence(path(*m_sheet, today())));
+    QCOMPARE(table->columnCount(), 3);
 }
 
 // F3 and the menu's item after the copy open 评分标准: the scheme's cells under their
