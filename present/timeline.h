@@ -160,13 +160,4 @@ inline constexpr std::string_view kPlanAddSuggestion = "照建议本月改";
 // The table's column headings, and with a plan.
 inline constexpr std::string_view kPathColumns[3] = {"月份", "合计", "变化"};
 inline constexpr std::string_view kPlanColumns[4] = {"月份", "照现状", "按计划", "变化"};
-// The plan's controls: its heading, the labels of a change and of its month, the commands.
-inline constexpr std::string_view kPlanTitle = "计划";
-inline constexpr std::string_view kPlanChangeLabel = "改动";
-inline constexpr std::string_view kPlanMonthLabel = "月份";
-inline constexpr std::string_view kPlanAdd = "加入计划";
-inline constexpr std::string_view kPlanRemove = "取消";
-inline constexpr std::string_view kPlanClear = "清空计划";
-// The suggestions offered to the plan, each put in this month in one step.
-inline constexpr std::string_view kPlanSuggestionLabel = "建议";
 } // namespace pelmora

@@ -308,21 +308,19 @@ def sections(f):
 
 def plan_markup(captions):
     """The plan's controls, under the chart: its changes (each with its month and a command
-    that takes it out), then a change and a month to add, the command that empties it, and
-    the verdict's suggestions, one put in this month in one step.
-    Hidden until the page has filled its lists from the module."""
+    that takes it out), then a change and a month to add, and the verdict's suggestions, one
+    put in this month in one step. Hidden until the page has filled its lists from the
+    module."""
     c = {k: html.escape(v) for k, v in captions.items()}
     return ('<div id="plan" role="group" aria-labelledby="plan-title" hidden>'
-            '<h3 id="plan-title">%(title)s</h3><ol id="plan-items"></ol>'
+            '<h3 id="plan-title">%(title)s</h3><ol id="plan-items" aria-label="%(items)s"></ol>'
             '<div id="plan-new"><label for="plan-change">%(change)s</label>'
             '<select id="plan-change"></select><label for="plan-month">%(month)s</label>'
             '<select id="plan-month"></select>'
-            '<button type="button" id="plan-add">%(add)s</button>'
-            '<button type="button" id="plan-clear">%(clear)s</button></div>'
-            '<div id="plan-suggest" hidden>'
-            '<label for="plan-suggestion" id="plan-suggestion-label">%(suggestion)s</label>'
-            '<select id="plan-suggestion"></select><button type="button" id="plan-add-suggestion"'
-            ' aria-labelledby="plan-add-suggestion plan-suggestion-label">%(add)s</button></div>'
+            '<button type="button" id="plan-add">%(add)s</button></div>'
+            '<div id="plan-suggest" hidden><label for="plan-suggestion">%(suggestion)s</label>'
+            '<select id="plan-suggestion"></select>'
+            '<button type="button" id="plan-add-suggestion">%(addSuggestion)s</button></div>'
             '<template id="plan-item"><li><span></span><select></select>'
             '<button type="button">%(remove)s</button></li></template></div>' % c)
 

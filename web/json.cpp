@@ -140,11 +140,11 @@ std::string formJson() {
                       ",\"telephone\":" + quoted(form::telephoneNumber());
     out += ",\"path\":{\"title\":" + quoted(kPathTitle) + ",\"columns\":[" +
            quoted(kPathColumns[0]) + "," + quoted(kPathColumns[1]) + "," + quoted(kPathColumns[2]) +
-           "],\"plan\":{\"title\":" + quoted(kPlanTitle) +
-           ",\"change\":" + quoted(kPlanChangeLabel) + ",\"month\":" + quoted(kPlanMonthLabel) +
-           ",\"add\":" + quoted(kPlanAdd) + ",\"remove\":" + quoted(kPlanRemove) +
-           ",\"clear\":" + quoted(kPlanClear) + ",\"suggestion\":" + quoted(kPlanSuggestionLabel) +
-           "}}";
+           "],\"plan\":{\"title\":" + quoted(kPlanTitle) + ",\"change\":" + quoted(kPlanChange) +
+           ",\"month\":" + quoted(kPlanMonth) + ",\"add\":" + quoted(kPlanAdd) +
+           ",\"items\":" + quoted(kPlanItems) + ",\"remove\":" + quoted(kPlanRemove) +
+           ",\"suggestion\":" + quoted(kPlanSuggestion) +
+           ",\"addSuggestion\":" + quoted(kPlanAddSuggestion) + "}}";
     out += ",\"stillLoading\":" + quoted(form::kStillLoading);
     namespace qr = form::qrcode;
     out += ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +

@@ -130,9 +130,6 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     texts.add(schemetable::kWhereIsTable);
     for (std::string_view heading : kPlanColumns)
         texts.add(heading);
-    for (std::string_view caption : {kPlanTitle, kPlanChangeLabel, kPlanMonthLabel, kPlanAdd,
-                                     kPlanRemove, kPlanClear, kPlanSuggestionLabel})
-        texts.add(caption);
     const Plan plan{{4, Field::选择学历, "全日制本科"}};
     for (const PlanItem& item :
          {PlanItem{kPathMonths + 1, Field::公司申办, {}, true},

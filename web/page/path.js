@@ -3,15 +3,16 @@
 // the screen after the frame that shows each action, elsewhere when the page is idle, so
 // that typing is never slowed by it and the sentence is in the page's text whether or not
 // the section was reached. F2 and the menu bring it into view. The plan's controls: a
-// change and a month to add, each change's month to move it, a command to take it out, one
-// to empty the plan; each heard once, by the plan's new sentence. Part of bind(core, form).
+// change and a month to add, each change's month to move it, a command to take it out, and
+// the verdict's suggestions, one put in this month in one step; each heard once, by the
+// plan's new sentence. Part of bind(core, form).
 
 const pathParts = ['path', 'path-sentence', 'plan-sentence', 'path-chart', 'path-table', 'plan',
-    'plan-items', 'plan-change', 'plan-month', 'plan-add', 'plan-clear', 'plan-item',
+    'plan-items', 'plan-change', 'plan-month', 'plan-add', 'plan-item',
     'plan-suggest', 'plan-suggestion', 'plan-add-suggestion'].map((id) =>
     document.getElementById(id));
 const [pathSection, pathSentence, planSentence, pathChart, pathTable, planBox, planItems,
-    planChange, planMonth, planAdd, planClear, planItem, planSuggest, planSuggestion,
+    planChange, planMonth, planAdd, planItem, planSuggest, planSuggestion,
     planAddSuggestion] = pathParts;
 let pathShown = '';
 // A table's rows set to ROWS (arrays of texts), changing only the cells that differ.
@@ -108,7 +109,6 @@ function showPlanItems(items, before) {
         if (month.selectedIndex !== item.month)
             month.selectedIndex = item.month;
     });
-    planClear.hidden = items.length === 0;
 }
 // The verdict's suggestions, to put one into the plan this month in one step: as many as
 // the sheet has (none once it passes).
@@ -132,10 +132,7 @@ planAdd.addEventListener('click', () => withRest(() =>
     planned(core._pelmora_plan_add(planChange.selectedIndex, planMonth.selectedIndex))));
 planAddSuggestion.addEventListener('click', () => withRest(() =>
     planned(core._pelmora_plan_add_suggestion(planSuggestion.selectedIndex))));
-planClear.addEventListener('click', () => withRest(() => {
-    planned(core._pelmora_plan_clear());
-    planChange.focus();
-}));
+
 // F2 and the menu's second command: the section in view, worked out now, its chart focused.
 function openPath() {
     pathSection.scrollIntoView({block: 'start'});

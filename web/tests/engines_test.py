@@ -497,7 +497,7 @@ def check_early_link(engine, form, site_url, steps_program, checks):
                   s.evaluate("location.hash")])
 
 
-def check_plan_links(engine, steps_program, checks, site_url):
+def check_plan_links(engine, steps_program, checks, site_url, shots=None):
     """A plan's link opened: its plan and the path with it as web_steps has them; the link the
     page then makes opened again, the same; hostile plan items skipped and counted."""
     s = engine.session
@@ -518,6 +518,9 @@ def check_plan_links(engine, steps_program, checks, site_url):
         expected = page_test.path_natively(steps_program, ["open\t年龄\t" + address], items)
         checks.check(engine.name + ": " + what + ": the plan and the path with it, two changes",
                      [expected, 2], [page_test.path_seen(s, expected), len(items)])
+    if shots:  # the section with a plan, scrolled to
+        s.evaluate("(document.getElementById('path').scrollIntoView(), true)")
+        save(s, shots, "%s-desktop-plan.png" % engine.name)
 
 
 def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
@@ -541,7 +544,7 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     page_test.check_faces(s, form, checks, engine.name + ": ")
     page_test.check_contrast(s, form, checks, engine.name + ": ", phone=False)
     check_early_link(engine, form, site_url, steps_program, checks)
-    check_plan_links(engine, steps_program, checks, site_url)
+    check_plan_links(engine, steps_program, checks, site_url, shots)
 
 
 def run_phone(engine, form, site_url, steps_program, checks, shots, folder):
