@@ -23,6 +23,10 @@ int controlId(std::string_view name);
 // place.
 inline constexpr int kLiveRegionId = 1200;
 
+// The chart and the table of 入户时间推算, told apart by a watcher.
+inline constexpr int kPathChartId = 1290;
+inline constexpr int kPathTableId = 1291;
+
 // The plan's controls in 入户时间推算, for WM_COMMAND and GetDlgItem: its change and month
 // lists, the command that adds, the list of the plan's changes, the commands that re-date
 // and remove, the suggestions and their command, and the window's live region.

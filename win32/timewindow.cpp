@@ -68,11 +68,13 @@ TimeWindow::TimeWindow(ScoreSheet& sheet, HWND owner) : m_sheet(sheet) {
     m_sentence = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0,
                                  m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
     m_chart = CreateWindowExW(0, kChartClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
-                              m_window, nullptr, GetModuleHandleW(nullptr), this);
+                              m_window, reinterpret_cast<HMENU>(INT_PTR(kPathChartId)),
+                              GetModuleHandleW(nullptr), this);
     m_table = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, widen(kPathTitle).c_str(),
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER |
                                   LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                              0, 0, 0, 0, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+                              0, 0, 0, 0, m_window, reinterpret_cast<HMENU>(INT_PTR(kPathTableId)),
+                              GetModuleHandleW(nullptr), nullptr);
     ListView_SetExtendedListViewStyle(m_table, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
 
     // The plan: each list named by the static before it (its label), each command by its

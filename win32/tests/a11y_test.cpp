@@ -468,9 +468,10 @@ void runSession(int delay) {
     }
 }
 
-// F2 opens 入户时间推算 with the chart focused; Tab goes on to the table and the plan's
-// controls, each heard by its name (a list where annotations are taken, a command always);
-// 加入计划 is heard once, through the window's live region, as the plan's sentence.
+// F2 opens 入户时间推算 with the chart focused, heard by the path's sentence; Tab goes on to
+// the table, heard by the window's title, and the plan's controls, each heard by its name (a list
+// where annotations are taken, a command always); 加入计划 is heard once, through the window's live
+// region, as the plan's sentence.
 TEST(HeardUnderWine, PathWindowAndThePlansControlsByName) {
     Session session;
     ASSERT_TRUE(session.started()) << "pelmora.exe and the watcher did not start";
@@ -480,9 +481,9 @@ TEST(HeardUnderWine, PathWindowAndThePlansControlsByName) {
     // The window's own focus event comes first, by its title; then the chart's, by the
     // sentence.
     const std::string sentence = pathSentence(path(sheet, today()));
-    const std::optional<std::size_t> chart = session.waitForLine(
-        0, [&](const Line& l) { return l.kind == "focus" && l.name == sentence; });
-    ASSERT_TRUE(chart) << "the chart not heard by the sentence\n" << session.log();
+    const std::optional<std::size_t> chart = session.waitForFocus(0, kPathChartId);
+    ASSERT_TRUE(chart) << "the chart never focused\n" << session.log();
+    EXPECT_EQ(session.lines(*chart, *chart + 1)[0].name, sentence);
 
     typeAt(120, {{VK_TAB}, {VK_TAB}, {VK_TAB}, {VK_TAB}});
     const struct {
@@ -492,7 +493,10 @@ TEST(HeardUnderWine, PathWindowAndThePlansControlsByName) {
     } kStops[] = {{kPlanChangeId, kPlanChange, true},
                   {kPlanMonthId, kPlanMonth, true},
                   {kPlanAddId, kPlanAdd, false}};
-    std::size_t from = *chart + 1;
+    const std::optional<std::size_t> table = session.waitForFocus(*chart + 1, kPathTableId);
+    ASSERT_TRUE(table) << "the table never focused\n" << session.log();
+    EXPECT_EQ(session.lines(*table, *table + 1)[0].name, kPathTitle);
+    std::size_t from = *table + 1;
     for (const auto& stop : kStops) {
         const std::optional<std::size_t> at = session.waitForFocus(from, stop.id);
         ASSERT_TRUE(at) << stop.name << " never reached\n" << session.log();
