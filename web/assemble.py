@@ -24,7 +24,10 @@ loader and the one style sheet, by their hashes.
     assemble.py --table table.json --page page.html --style page.css --phone phone.css
                 --module module.js --script page.js --worker serviceworker.js
                 --font font.otf --icons icon-32.png icon-192.png icon-512.png
-                --pictures a.jpg ... --output SITE
+                --pictures a.jpg ... [--guide GUIDE] --output SITE
+
+GUIDE is the user's guide as scripts/guide.py writes it (guide.html and its pictures): copied
+beside index.html and kept by the worker too, so that the menu's 使用说明 opens offline.
 """
 import argparse
 import base64
@@ -507,6 +510,7 @@ def main():
     parser.add_argument("--font", required=True)
     parser.add_argument("--icons", nargs="+", required=True)
     parser.add_argument("--pictures", nargs="*", default=[])
+    parser.add_argument("--guide", help="the user's guide: a folder of guide.html and its pictures")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
@@ -530,6 +534,11 @@ def main():
             [(p, os.path.basename(p)) for p in args.icons + args.pictures]:
         shutil.copyfile(source, os.path.join(site, name))
         files.append(name)
+    # The guide's page and its pictures, beside index.html, kept by the worker like the rest.
+    if args.guide:
+        for name in sorted(os.listdir(args.guide), key=lambda n: (n != "guide.html", n)):
+            shutil.copyfile(os.path.join(args.guide, name), os.path.join(site, name))
+            files.append(name)
     # page.js shares a phone's slow link with the module: without its comments and
     # indentation it is 3 kB less compressed.
     with open(args.script, encoding="utf-8") as f:
