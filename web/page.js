@@ -572,12 +572,13 @@ function bind(core, form) {
         }
     });
 
-    // The window's menu, with its three commands; the text boxes keep theirs.
+    // The window's menu, with its four commands; the text boxes keep theirs.
     const menu = document.createElement('div');
     menu.id = 'menu';
     menu.setAttribute('role', 'menu');
     menu.hidden = true;
-    const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('aria-label')].map(
+    const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('aria-label'),
+        form.guide].map(
         (caption) => {
             const item = document.createElement('button');
             item.type = 'button';
@@ -585,7 +586,7 @@ function bind(core, form) {
             item.textContent = caption;
             return item;
         });
-    const [item, pathItem, schemeItem] = menuItems;
+    const [item, pathItem, schemeItem, guideItem] = menuItems;
     menu.append(...menuItems);
     main.append(menu);
     let before = null;
@@ -607,6 +608,11 @@ function bind(core, form) {
     schemeItem.addEventListener('click', () => {
         menu.hidden = true;
         showScheme();
+    });
+    // The guide, a page of the site's own, beside the form: what was typed stays.
+    guideItem.addEventListener('click', () => {
+        closeMenu();
+        window.open(form.guidePage, '_blank', 'noopener');
     });
     menu.addEventListener('keydown', (event) => {
         if (event.key === 'Escape')

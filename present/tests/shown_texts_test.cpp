@@ -100,6 +100,7 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
             texts.add(item);
     }
     texts.add(form::kCopyAssessment);
+    texts.add(form::kGuide);
     texts.add(kPathTitle);
     for (std::string_view heading : kPathColumns)
         texts.add(heading);
