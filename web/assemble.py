@@ -590,6 +590,8 @@ def main():
                         ("@TITLE@", title), ("@FORM@", markup(form, pictures)),
                         ("@LAYOUTS@", layouts),
                         ("@SHARE@", html.escape(form.form["copyAssessment"])),
+                        ("@GUIDE@", html.escape(form.form["guide"])),
+                        ("@GUIDE_PAGE@", html.escape(form.form["guidePage"])),
                         ("@NOT_LOADED@", html.escape(form.form["notLoaded"])),
                         ("@RETRY@", html.escape(form.form["retry"])),
                         ("@PICTURE@", first_picture(form)["text"]),

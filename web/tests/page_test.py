@@ -712,7 +712,7 @@ def opened_tab(browser, action, scheme="https:"):
 
 
 TARGETS = """[...document.querySelectorAll(
-    '#form input, #form select, #form button, #form a, #form .clickable, #layouts button')].filter(e => e.getClientRects().length).map(e => {
+    '#form input, #form select, #form button, #form a, #form .clickable, #layouts button, #layouts a')].filter(e => e.getClientRects().length).map(e => {
     const box = e.type === 'checkbox' ? e.parentElement : e;
     const r = box.getBoundingClientRect();
     return [e.id, Math.round(r.width * 10) / 10, Math.round(r.height * 10) / 10];
@@ -1501,6 +1501,10 @@ def check_guide(browser, form, url, checks):
             browser.call("Emulation.setDeviceMetricsOverride", width=360, height=740,
                          deviceScaleFactor=3, mobile=True)
         load(browser, url)
+        # Under the form too, for a browser that opens no menu (a phone's, often).
+        checks.check(mode + "the guide's link under the form", [guide, form["guide"], True],
+                     browser.evaluate("(e => [e.href, e.textContent, e.getClientRects().length > 0])"
+                                      "(document.getElementById('guide'))"))
         x, y = browser.evaluate(
             "(() => { const r = document.getElementById('合计得分').getBoundingClientRect();"
             " return [r.x + 5, r.y + 5]; })()")
