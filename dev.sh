@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds, and either opens Pelmora or runs every test.
 #   ./dev.sh run    install what is missing, build (release) and open the window
-#   ./dev.sh test   install what is missing, build and pass every test: the core alone,
+#   ./dev.sh test   install what is missing, build and pass every test: the documents'
+#                   links and commands, the core alone,
 #                   debug, the address/undefined sanitizer build, the .deb package checked
 #                   and driven from outside, used with a screen reader, the Windows program
 #                   cross-built and tested under Wine, the browser page built with emscripten
@@ -10,8 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Build and run: compilers, CMake, Qt 6 Widgets with its xcb and offscreen plugins.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev)
+# Build and run: compilers, CMake, Qt 6 Widgets with its xcb and offscreen plugins, and
+# python3-markdown, which makes the user's guide that the program opens from its menu.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev python3-markdown)
 # Tests: GoogleTest, Google Benchmark, clang with the sanitizer and fuzzer runtimes,
 # a decimal-comma locale, the QR-code decoder that checks the pictures, and clang-format
 # with git for the format check.
@@ -34,11 +36,12 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher)
 # The browser page: emscripten (its system libraries come built), fontTools with Brotli for
 # the font's WOFF2, headless Chromium and the Python client of its DevTools protocol, and a
 # phone's system face for Chinese (Android's own fallback face), which the phone layout
-# draws with until the bundled face arrives; npm fetches axe-core for the audit and
+# draws with until the bundled face arrives; python3-markdown for the user's guide, a page of
+# the site's own; npm fetches axe-core for the audit and
 # Lighthouse for the figures (Debian's nodejs and npm, unless a node with its own npm is
 # there already).
 WEB_PACKAGES=(emscripten chromium python3-websocket python3-fonttools python3-brotli
-    fonts-droid-fallback)
+    fonts-droid-fallback python3-markdown)
 command -v npm >/dev/null || WEB_PACKAGES+=(nodejs npm)
 # The page in the other engines a phone uses: Firefox ESR (driven over its own Marionette,
 # as Debian has no geckodriver) and WebKitGTK's MiniBrowser under WebKitWebDriver, on an X
@@ -125,6 +128,13 @@ build_and_test() {
 check_format() {
     log "format (clang-format)"
     git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
+}
+
+# README.md and docs/: every relative link and picture leads somewhere, every command in a
+# shell block names a script or preset that exists.
+check_documents() {
+    log "documents"
+    /usr/bin/python3 scripts/check-docs.py
 }
 
 # Builds the .deb from a release build, validates what it installs, checks its contents,
@@ -224,6 +234,7 @@ test)
         "${ENGINE_PACKAGES[@]}"
     ensure_comma_locale
     check_format
+    check_documents
     build_and_test core # the scoring core alone: proves it needs nothing of Qt
     web_build_and_test  # after core: its helper computes what the page should show
     build_and_test debug

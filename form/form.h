@@ -141,6 +141,9 @@ inline constexpr std::string_view kWindowTitle = "Pelmora";
 // The window's menu command that copies the whole assessment (present/compose.h); its key
 // is Ctrl+Shift+C, and F1 on an input explains the score it feeds.
 inline constexpr std::string_view kCopyAssessment = "复制评分明细";
+// The window's menu command that opens the user's guide, installed with the program
+// (links/outbound.h says where).
+inline constexpr std::string_view kGuide = "使用说明";
 inline constexpr std::string_view kFontFamily = "宋体";
 // The browser view's choice of layout: the form as it is, or the phone's one column.
 inline constexpr std::string_view kDesktopLayout = "电脑版";

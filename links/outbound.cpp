@@ -17,6 +17,45 @@ std::u16string_view addressOf(std::u16string_view commandLine) {
                                                    : commandLine;
 }
 
+std::u16string fileAddress(std::u16string_view windowsPath) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::u16string address = u"file:///";
+    auto byte = [&](unsigned value) {
+        const bool plain = (value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z') ||
+                           (value >= '0' && value <= '9') || value == '-' || value == '.' ||
+                           value == '_' || value == '~' || value == '/' || value == ':';
+        if (plain)
+            address += char16_t(value);
+        else
+            address.append({u'%', char16_t(kHex[value >> 4]), char16_t(kHex[value & 15])});
+    };
+    for (std::size_t i = 0; i < windowsPath.size(); ++i) {
+        char32_t c = windowsPath[i];
+        if (c >= 0xd800 && c < 0xdc00 && i + 1 < windowsPath.size() &&
+            windowsPath[i + 1] >= 0xdc00 && windowsPath[i + 1] < 0xe000)
+            c = 0x10000 + ((c - 0xd800) << 10) + (windowsPath[++i] - 0xdc00);
+        if (c == u'\\')
+            c = u'/';
+        // UTF-8, a byte at a time.
+        if (c < 0x80) {
+            byte(unsigned(c));
+        } else if (c < 0x800) {
+            byte(0xc0 | unsigned(c >> 6));
+            byte(0x80 | unsigned(c & 0x3f));
+        } else if (c < 0x10000) {
+            byte(0xe0 | unsigned(c >> 12));
+            byte(0x80 | unsigned((c >> 6) & 0x3f));
+            byte(0x80 | unsigned(c & 0x3f));
+        } else {
+            byte(0xf0 | unsigned(c >> 18));
+            byte(0x80 | unsigned((c >> 12) & 0x3f));
+            byte(0x80 | unsigned((c >> 6) & 0x3f));
+            byte(0x80 | unsigned(c & 0x3f));
+        }
+    }
+    return address;
+}
+
 bool verdictOpensConsultation(std::string_view caption) {
     // A whitelist rather than "anything but the two waiting captions": a caption the sheet
     // never writes (empty, or changed by hand) opens nothing.

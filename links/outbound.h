@@ -40,6 +40,19 @@ struct Link {
 // passes verdictOpensConsultation(); other controls lead nowhere.
 std::optional<Link> linkOf(std::string_view control, std::string_view verdictCaption = {});
 
+// The user's guide, a page built from docs/使用说明.md and installed with the program: its
+// file, and where it lies from the program's own folder on Linux (/usr/bin to
+// /usr/share/pelmora/guide) and on Windows (beside pelmora.exe). The page's site holds it
+// beside index.html.
+inline constexpr std::u16string_view kGuidePage = u"guide.html";
+inline constexpr std::u16string_view kGuideFromLinuxProgram = u"../share/pelmora/guide/guide.html";
+inline constexpr std::u16string_view kGuideFromWindowsProgram = u"guide\\guide.html";
+
+// A file: address of an absolute Windows path (C:\dir\file): backslashes as slashes,
+// everything but ASCII letters, digits and -._~/: percent-encoded as UTF-8, so that the
+// address is one argument of plain ASCII, as a launcher takes it.
+std::u16string fileAddress(std::u16string_view windowsPath);
+
 // What a launcher that cannot start the browser shows beside the address, and its button.
 inline constexpr std::u16string_view kLaunchFailureText =
     u"无法打开浏览器。请复制下面的网址，在浏览器中打开：";

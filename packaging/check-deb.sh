@@ -35,7 +35,8 @@ for path in /usr/bin/pelmora \
     /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
     /usr/share/doc/pelmora/copyright \
     /usr/share/doc/pelmora/changelog.Debian.gz \
-    /usr/share/man/man1/pelmora.1.gz; do
+    /usr/share/man/man1/pelmora.1.gz \
+    /usr/share/pelmora/guide/guide.html; do
     check "holds $path" grep -qx "$path" <<<"$listing"
 done
 check "nothing outside /usr" test -z "$(grep -v '^/usr\(/\|$\)' <<<"$listing" | grep -v '^/$')"

@@ -25,7 +25,10 @@ loader and the one style sheet, by their hashes.
                 --module module.js --script page/start.js --bind page/bind.js ...
                 --worker serviceworker.js
                 --font font.otf --icons icon-32.png icon-192.png icon-512.png
-                --pictures a.jpg ... --output SITE
+                --pictures a.jpg ... [--guide GUIDE] --output SITE
+
+GUIDE is the user's guide as scripts/guide.py writes it (guide.html and its pictures): copied
+beside index.html and kept by the worker too, so that the menu's 使用说明 opens offline.
 """
 import argparse
 import base64
@@ -530,6 +533,7 @@ def main():
     parser.add_argument("--font", required=True)
     parser.add_argument("--icons", nargs="+", required=True)
     parser.add_argument("--pictures", nargs="*", default=[])
+    parser.add_argument("--guide", help="the user's guide: a folder of guide.html and its pictures")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
@@ -553,6 +557,11 @@ def main():
             [(p, os.path.basename(p)) for p in args.icons + args.pictures]:
         shutil.copyfile(source, os.path.join(site, name))
         files.append(name)
+    # The guide's page and its pictures, beside index.html, kept by the worker like the rest.
+    if args.guide:
+        for name in sorted(os.listdir(args.guide), key=lambda n: (n != "guide.html", n)):
+            shutil.copyfile(os.path.join(args.guide, name), os.path.join(site, name))
+            files.append(name)
     # page.js shares a phone's slow link with the module: without its comments and
     # indentation it is 3 kB less compressed. Its files of web/page/ are one closure: the
     # top level, then the others in order as the body of the bind.
@@ -610,6 +619,8 @@ def main():
                         ("@TITLE@", title), ("@FORM@", markup(form, pictures)),
                         ("@LAYOUTS@", layouts),
                         ("@SHARE@", html.escape(form.form["copyAssessment"])),
+                        ("@GUIDE@", html.escape(form.form["guide"])),
+                        ("@GUIDE_PAGE@", html.escape(form.form["guidePage"])),
                         ("@NOT_LOADED@", html.escape(form.form["notLoaded"])),
                         ("@RETRY@", html.escape(form.form["retry"])),
                         ("@PICTURE@", first_picture(form)["text"]),

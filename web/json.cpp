@@ -129,6 +129,8 @@ std::string formJson() {
     std::string out = "{\"title\":" + quoted(form::kWindowTitle) +
                       ",\"fontFamily\":" + quoted(form::kFontFamily) +
                       ",\"copyAssessment\":" + quoted(form::kCopyAssessment) +
+                      ",\"guide\":" + quoted(form::kGuide) +
+                      ",\"guidePage\":" + quoted(utf8(outbound::kGuidePage)) +
                       ",\"close\":" + quoted(utf8(outbound::kLaunchFailureClose)) +
                       ",\"size\":" + rect(0, 0, form::kClientWidth, form::kClientHeight) +
                       ",\"firstFocus\":" + quoted(form::firstFocus().name) +

@@ -35,7 +35,8 @@ constexpr int kTipShowMs = 32767;
 constexpr UINT kCopyCommand = 1;
 constexpr UINT kPathCommand = 2;
 constexpr UINT kSchemeCommand = 3;
-constexpr UINT kMenuCommands[] = {kCopyCommand, kPathCommand, kSchemeCommand};
+constexpr UINT kGuideCommand = 4;
+constexpr UINT kMenuCommands[] = {kCopyCommand, kPathCommand, kSchemeCommand, kGuideCommand};
 
 bool hasTooltip(Field field) {
     return fieldKind(field) == FieldKind::Label || fieldKind(field) == FieldKind::Button;
@@ -176,7 +177,7 @@ void MainWindow::showContextMenu(LPARAM at) {
     // Drawn by the window in the form's font: the system's menu font may have no Chinese.
     // Screen readers know an item drawn so by the name its data carries.
     std::wstring captions[] = {widen(form::kCopyAssessment), widen(kPathTitle),
-                               widen(schemetable::kTitle)};
+                               widen(schemetable::kTitle), widen(form::kGuide)};
     MSAAMENUINFO named[std::size(captions)];
     HMENU menu = CreatePopupMenu();
     for (UINT i = 0; i < std::size(captions); ++i) {
@@ -199,6 +200,8 @@ void MainWindow::showContextMenu(LPARAM at) {
         openPath();
     else if (chosen == kSchemeCommand)
         openSchemeWindow();
+    else if (chosen == kGuideCommand)
+        openGuide();
 }
 
 // The menu's item, as wide as its caption in the form's font and a check mark's room on
@@ -243,6 +246,20 @@ void MainWindow::openPath() {
     if (!m_timeWindow)
         m_timeWindow = std::make_unique<TimeWindow>(m_sheet, m_window);
     m_timeWindow->open();
+}
+
+// The guide installed beside the program, opened in the browser as the links are (or its
+// address shown to copy).
+void MainWindow::openGuide() {
+    std::wstring program(MAX_PATH, L'\0');
+    DWORD length = 0;
+    while ((length = GetModuleFileNameW(nullptr, program.data(), DWORD(program.size()))) ==
+           program.size())
+        program.resize(program.size() * 2);
+    program.resize(length);
+    std::u16string guide(program.begin(), program.begin() + program.find_last_of(L'\\') + 1);
+    guide += outbound::kGuideFromWindowsProgram;
+    outbound::launch(m_launcher, {outbound::fileAddress(guide), outbound::kWindowNormal});
 }
 
 void MainWindow::copyAssessment() {

@@ -105,6 +105,7 @@ class MainWindow {
     bool drawMenuItem(const DRAWITEMSTRUCT& item) const;
     void copyAssessment();
     void openPath();
+    void openGuide();
     // Hands a message to a screen reader.
     void say(const std::wstring& message);
 

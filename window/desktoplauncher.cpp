@@ -66,6 +66,12 @@ void DesktopLauncher::launch(std::u16string_view commandLine, int /*windowStyle*
     showFailure(qt(outbound::addressOf(commandLine)));
 }
 
+void DesktopLauncher::openFile(const QString& path) {
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!m_opener(url))
+        showFailure(url.toString(QUrl::FullyEncoded));
+}
+
 void DesktopLauncher::showFailure(const QString& address) {
     if (!m_dialog) {
         auto* dialog = new QDialog(m_messageParent);

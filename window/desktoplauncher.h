@@ -38,6 +38,10 @@ class DesktopLauncher final : public outbound::Launcher {
 
     void launch(std::u16string_view commandLine, int windowStyle) override;
 
+    // Opens a local file of the program's own (the user's guide) with the desktop's opener;
+    // when that fails, the same message shows its file: address to copy.
+    void openFile(const QString& path);
+
     // The failure dialog while it exists, else null.
     QDialog* failureDialog() const { return m_dialog; }
 

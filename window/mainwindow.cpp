@@ -2,6 +2,7 @@
 
 #include "accessible.h"
 #include "clickablelabel.h"
+#include "desktoplauncher.h"
 #include "form/actions.h"
 #include "form/announce.h"
 #include "form/inputrules.h"
@@ -19,6 +20,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QIcon>
@@ -157,6 +160,9 @@ MainWindow::MainWindow(ScoreSheet& sheet, QWidget* parent)
     scheme->setShortcutContext(Qt::WindowShortcut);
     connect(scheme, &QAction::triggered, this, &MainWindow::openSchemeTable);
     addAction(scheme);
+    auto* guide = new QAction(qt(form::kGuide), this);
+    connect(guide, &QAction::triggered, this, &MainWindow::openGuide);
+    addAction(guide);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &MainWindow::explainFocus);
@@ -222,6 +228,16 @@ void MainWindow::openSchemeTable() {
     if (!m_schemeWindow)
         m_schemeWindow = new SchemeWindow(m_sheet, this);
     m_schemeWindow->open();
+}
+
+// The guide installed with the program, in the desktop's browser (or its address to copy).
+void MainWindow::openGuide() {
+    if (!m_guideOpener)
+        m_guideOpener = std::make_unique<DesktopLauncher>(this);
+    const std::u16string_view relative = outbound::kGuideFromLinuxProgram;
+    m_guideOpener->openFile(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' +
+                        QString::fromUtf16(relative.data(), qsizetype(relative.size()))));
 }
 
 void MainWindow::build() {

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,7 @@ enum class Field : std::uint8_t;
 class Announcer;
 class TimeWindow;
 class SchemeWindow;
+class DesktopLauncher;
 namespace form {
 struct Control;
 }
@@ -66,14 +68,16 @@ class MainWindow final : public QWidget {
     void copyAssessment();
     void openPath();
     void openSchemeTable();
+    void openGuide();
 
     ScoreSheet& m_sheet;
     std::uint64_t m_subscription = 0;
     std::vector<QWidget*> m_fields;   // by Field
     Announcer* m_announcer = nullptr; // tells a screen reader what an action changed
     bool m_iconSet = false;
-    TimeWindow* m_timeWindow = nullptr;     // made when first opened
-    SchemeWindow* m_schemeWindow = nullptr; // made on first use
+    TimeWindow* m_timeWindow = nullptr;             // made when first opened
+    SchemeWindow* m_schemeWindow = nullptr;         // made on first use
+    std::unique_ptr<DesktopLauncher> m_guideOpener; // made on first use
 };
 
 } // namespace pelmora

@@ -89,4 +89,19 @@ TEST(Actions, AddressToCopyIsTheCommandWithoutItsProgram) {
                 u"explorer https://a.example/?q=\"x\" y"); // passed on as it is, unquoted
 }
 
+// The guide's file: address is one ASCII argument, whatever the folder is called.
+TEST(Actions, GuideFileAddress) {
+    const struct {
+        std::u16string_view path, address;
+    } rows[] = {
+        {u"C:\\Program Files\\Pelmora\\guide\\guide.html",
+         u"file:///C:/Program%20Files/Pelmora/guide/guide.html"},
+        {u"Z:\\计算\\a&b#c%.html", u"file:///Z:/%E8%AE%A1%E7%AE%97/a%26b%23c%25.html"},
+        {u"D:\\\U0001F600", u"file:///D:/%F0%9F%98%80"}, // outside the BMP: one UTF-8 sequence
+    };
+    for (const auto& row : rows)
+        EXPECT_TRUE(fileAddress(row.path) == row.address)
+            << std::string(row.address.begin(), row.address.end());
+}
+
 } // namespace

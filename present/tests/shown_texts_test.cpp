@@ -115,6 +115,7 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
             texts.add(item);
     }
     texts.add(form::kCopyAssessment);
+    texts.add(form::kGuide);
     texts.add(kPathTitle);
     for (std::string_view words : {kPlanTitle, kPlanChange, kPlanMonth, kPlanAdd, kPlanItems,
                                    kPlanRedate, kPlanRemove, kPlanSuggestion, kPlanAddSuggestion})

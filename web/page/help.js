@@ -145,12 +145,13 @@ document.addEventListener('keydown', (event) => {
     }
 });
 
-// The window's menu, with its three commands; the text boxes keep theirs.
+// The window's menu, with its four commands; the text boxes keep theirs.
 const menu = document.createElement('div');
 menu.id = 'menu';
 menu.setAttribute('role', 'menu');
 menu.hidden = true;
-const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('aria-label')].map(
+const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('aria-label'),
+    form.guide].map(
     (caption) => {
         const item = document.createElement('button');
         item.type = 'button';
@@ -158,7 +159,7 @@ const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('ar
         item.textContent = caption;
         return item;
     });
-const [item, pathItem, schemeItem] = menuItems;
+const [item, pathItem, schemeItem, guideItem] = menuItems;
 menu.append(...menuItems);
 main.append(menu);
 let before = null;
@@ -180,6 +181,11 @@ pathItem.addEventListener('click', () => {
 schemeItem.addEventListener('click', () => {
     menu.hidden = true;
     showScheme();
+});
+// The guide, a page of the site's own, beside the form: what was typed stays.
+guideItem.addEventListener('click', () => {
+    closeMenu();
+    window.open(form.guidePage, '_blank', 'noopener');
 });
 menu.addEventListener('keydown', (event) => {
     if (event.key === 'Escape')

@@ -721,7 +721,7 @@ def as_phone(browser, width=360, height=740):
     browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
 
-def opened_tab(browser, action):
+def opened_tab(browser, action, scheme="https:"):
     """The address of the page that action opens in a new tab, and whether it may reach
     its opener; the tab is closed again."""
     browser.call("Target.setDiscoverTargets", discover=True)
@@ -734,7 +734,7 @@ def opened_tab(browser, action):
         for event in browser.events:
             info = event["params"].get("targetInfo", {})
             if event["method"] in ("Target.targetCreated", "Target.targetInfoChanged") and \
-                    info.get("type") == "page" and info.get("url", "").startswith("https:"):
+                    info.get("type") == "page" and info.get("url", "").startswith(scheme):
                 created = info
     browser.call("Target.setDiscoverTargets", discover=False)
     if created:
@@ -744,7 +744,7 @@ def opened_tab(browser, action):
 
 # (Links within a sentence, the verdict explanation's, are of its lines' height.)
 TARGETS = """[...document.querySelectorAll(
-    '#form input, #form select, #form button, #form a:not(#verdict-why a), #form .clickable, #layouts button')].filter(e => e.getClientRects().length).map(e => {
+    '#form input, #form select, #form button, #form a:not(#verdict-why a), #form .clickable, #layouts button, #layouts a')].filter(e => e.getClientRects().length).map(e => {
     const box = e.type === 'checkbox' ? e.parentElement : e;
     const r = box.getBoundingClientRect();
     return [e.id, Math.round(r.width * 10) / 10, Math.round(r.height * 10) / 10];
@@ -1676,10 +1676,55 @@ def check_offline(browser, form, url, steps_program, server, checks):
         seen = browser.evaluate(SHOWN % json.dumps(form))
         checks.check("offline: 3 typed into 年龄", expected,
                      {k: seen[k] for k in ("texts", "picked", "enabled", "checked")})
+        check_guide(browser, form, url, checks)
     finally:
         browser.call("Network.emulateNetworkConditions", offline=False, latency=0,
                      downloadThroughput=-1, uploadThroughput=-1)
         browser.call("Network.setCacheDisabled", cacheDisabled=False)
+
+
+# The guide's page: its title, each picture decoded (lazy ones asked for now), and no
+# sideways scrolling.
+GUIDE = """Promise.all([...document.images].map(i => { i.loading = 'eager';
+    return i.decode().then(() => i.naturalWidth > 0, () => false); })).then(decoded => [
+    document.querySelectorAll('main h1').length === 1 && document.title === document.querySelector('h1').textContent,
+    decoded.length > 0 && decoded.every(Boolean),
+    document.documentElement.scrollWidth <= innerWidth])"""
+
+
+def check_guide(browser, form, url, checks):
+    """Offline, at desktop width and at a phone's: the menu's last item, 使用说明, opens the
+    guide's page in a new tab, apart from the form; the page loads whole from the worker."""
+    guide = url.rsplit("/", 1)[0] + "/" + form["guidePage"]
+    for mode in ("", "phone: "):
+        if mode:
+            browser.call("Emulation.setDeviceMetricsOverride", width=360, height=740,
+                         deviceScaleFactor=3, mobile=True)
+        load(browser, url)
+        # Under the form too, for a browser that opens no menu (a phone's, often).
+        checks.check(mode + "the guide's link under the form", [guide, form["guide"], True],
+                     browser.evaluate("(e => [e.href, e.textContent, e.getClientRects().length > 0])"
+                                      "(document.getElementById('guide'))"))
+        x, y = browser.evaluate(
+            "(() => { const r = document.getElementById('合计得分').getBoundingClientRect();"
+            " return [r.x + 5, r.y + 5]; })()")
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="right",
+                         clickCount=1)
+        key(browser, "ArrowUp")  # round from the first item to the last
+        checks.check(mode + "offline: the menu's last item", form["guide"], browser.wait_for(
+            "!document.getElementById('menu').hidden && document.activeElement.textContent", 2))
+        checks.check(mode + "offline: 使用说明 opens the guide in a new tab", [guide, False],
+                     list(opened_tab(browser, lambda: key(browser, "Enter"), scheme="http:") or []))
+        browser.events.clear()
+        browser.call("Page.navigate", url=guide)
+        browser.wait_for("location.href === %s && document.readyState === 'complete'"
+                         % json.dumps(guide))
+        checks.check(mode + "offline: the guide's title, pictures and width", [True, True, True],
+                     browser.evaluate(GUIDE, wait=True))
+        checks.check(mode + "offline: nothing the guide's policy refused", [],
+                     browser.evaluate("window.__violations"))
+    browser.call("Emulation.clearDeviceMetricsOverride")
 
 
 def load(browser, url):

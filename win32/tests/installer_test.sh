@@ -28,6 +28,7 @@ echo "installing silently"
 wine "$setup" /S
 within 60 test -f "$dir/uninstall.exe" || fail "no uninstaller in $dir"
 test -f "$dir/pelmora.exe" || fail "no pelmora.exe in $dir"
+test -f "$dir/guide/guide.html" || fail "no user's guide in $dir/guide"
 test -f "$shortcut" || fail "no Start-menu shortcut"
 wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "uninstaller not registered"
 

@@ -766,8 +766,23 @@ TEST_F(Window, CopiesTheAssessment) {
     pickFromMenu(item("年龄得分"), 1);
     UnhookWindowsHookEx(hook);
     const std::wstring copy = widen(form::kCopyAssessment);
-    EXPECT_EQ(caption, L"3 " + copy + L" " + copy);
+    EXPECT_EQ(caption, L"4 " + copy + L" " + copy);
     EXPECT_EQ(clipboardText(), withCrLf(assessmentText(sheet, today())));
+}
+
+// The menu's fourth item, 使用说明, opens the guide beside the program (as the installer
+// puts it, and the build) in the browser, as the links are opened.
+TEST_F(Window, GuideFromTheMenu) {
+    pickFromMenu(item("合计得分"), 4);
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring guide(program);
+    guide.replace(guide.find_last_of(L'\\') + 1, std::wstring::npos, L"guide\\guide.html");
+    EXPECT_NE(GetFileAttributesW(guide.c_str()), INVALID_FILE_ATTRIBUTES) << narrow(guide);
+    const std::u16string address =
+        outbound::fileAddress(std::u16string(guide.begin(), guide.end()));
+    EXPECT_EQ(launcher.launches, (std::vector<std::pair<std::u16string, int>>{
+                                     {u"explorer " + address, outbound::kWindowNormal}}));
 }
 
 // F2 opens 入户时间推算 with the chart focused and named by the sentence; while it is open

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,9 @@ std::string utf8(const QString& text) {
 
 class MainWindowTest : public QObject {
     Q_OBJECT
+  public:
+    // What the desktop was asked to open as a file (QDesktopServices' handler).
+    Q_INVOKABLE void openFile(const QUrl& url) { m_openedFiles << url; }
 
   private slots:
     void init();
@@ -80,6 +84,7 @@ class MainWindowTest : public QObject {
     void explanations();
     void pathWindow();
     void schemeTable();
+    void guideFromTheMenu();
     void geometry_data();
     void geometry();
     void fonts_data();
@@ -106,6 +111,7 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<ScoreSheet> m_sheet;
     std::unique_ptr<MainWindow> m_window;
+    QList<QUrl> m_openedFiles;
 };
 
 void MainWindowTest::init() {
@@ -676,7 +682,7 @@ void MainWindowTest::explanations() {
 void MainWindowTest::pathWindow() {
     showActive();
     const QList<QAction*> commands = m_window->actions();
-    QCOMPARE(commands.size(), 3);
+    QCOMPARE(commands.size(), 4);
     QCOMPARE(commands[1]->text(), QString::fromUtf8(kPathTitle.data()));
     QCOMPARE(commands[1]->shortcut(), QKeySequence(Qt::Key_F2));
 
@@ -816,6 +822,19 @@ void MainWindowTest::schemeTable() {
         QTest::keyClick(table, Qt::Key_C, keys);
         QCOMPARE(utf8(QGuiApplication::clipboard()->text()), schemetable::plainText(*m_sheet));
     }
+}
+
+// The menu's last command, 使用说明, opens the guide installed with the program (beside
+// bin, in share/pelmora/guide) in the desktop's browser.
+void MainWindowTest::guideFromTheMenu() {
+    const QList<QAction*> commands = m_window->actions();
+    QCOMPARE(commands.last()->text(), "使用说明");
+    QDesktopServices::setUrlHandler("file", this, "openFile");
+    commands.last()->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    const QString guide =
+        QCoreApplication::applicationDirPath() + "/../share/pelmora/guide/guide.html";
+    QCOMPARE(m_openedFiles, QList<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(guide))});
 }
 
 void MainWindowTest::geometry_data() {
