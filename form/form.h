@@ -141,6 +141,10 @@ inline constexpr std::string_view kWindowTitle = "Pelmora";
 // The window's menu command that copies the whole assessment (present/compose.h); its key
 // is Ctrl+Shift+C, and F1 on an input explains the score it feeds.
 inline constexpr std::string_view kCopyAssessment = "复制评分明细";
+// Beside it: the assessment on one page (present/report.h), printed (Ctrl+P), or saved as a
+// PDF by the desktop programs.
+inline constexpr std::string_view kPrintReport = "打印…";
+inline constexpr std::string_view kExportPdf = "导出 PDF…";
 inline constexpr std::string_view kFontFamily = "宋体";
 // The browser view's choice of layout: the form as it is, or the phone's one column.
 inline constexpr std::string_view kDesktopLayout = "电脑版";

@@ -4,6 +4,8 @@
 #include "mainwindow.h"
 
 #include "form/actions.h"
+#include "form/fragment.h"
+#include "pelmora/pageaddress.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
 #include "schemewindow.h"
@@ -244,7 +246,8 @@ void MainWindow::openPath() {
 }
 
 void MainWindow::copyAssessment() {
-    copyText(m_window, assessmentText(m_sheet, today()));
+    copyText(m_window,
+             form::withSituationLink(assessmentText(m_sheet, today()), m_sheet, kPageAddress));
 }
 
 // F1 is heard through the same live region as every action.

@@ -4,12 +4,15 @@
 #include "clickablelabel.h"
 #include "form/actions.h"
 #include "form/announce.h"
+#include "form/fragment.h"
 #include "form/inputrules.h"
 #include "frame.h"
 #include "keyfilter.h"
+#include "pelmora/pageaddress.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
 #include "present/timeline.h"
+#include "printreport.h"
 #include "qtform.h"
 #include "schemewindow.h"
 #include "scoring/scoresheet.h"
@@ -146,6 +149,15 @@ MainWindow::MainWindow(ScoreSheet& sheet, QWidget* parent)
     copy->setShortcutContext(Qt::WindowShortcut);
     connect(copy, &QAction::triggered, this, &MainWindow::copyAssessment);
     addAction(copy);
+    // Beside it, the assessment on one page: printed, or saved as a PDF.
+    auto* print = new QAction(qt(form::kPrintReport), this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, [this] { printReport(m_sheet, this); });
+    addAction(print);
+    auto* pdf = new QAction(qt(form::kExportPdf), this);
+    connect(pdf, &QAction::triggered, this, [this] { exportReportPdf(m_sheet, this); });
+    addAction(pdf);
     // The path to the pass line, month by month, in a window of its own.
     auto* when = new QAction(qt(kPathTitle), this);
     when->setShortcut(QKeySequence(Qt::Key_F2));
@@ -206,7 +218,8 @@ void MainWindow::explainFocus() {
 }
 
 void MainWindow::copyAssessment() {
-    QGuiApplication::clipboard()->setText(qt(assessmentText(m_sheet, today())));
+    QGuiApplication::clipboard()->setText(
+        qt(form::withSituationLink(assessmentText(m_sheet, today()), m_sheet, kPageAddress)));
 }
 
 void MainWindow::openPath() {

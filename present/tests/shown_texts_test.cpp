@@ -108,8 +108,8 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
             texts.add(item);
     }
     texts.add(form::kCopyAssessment);
-    texts.add(report::kPrint);
-    texts.add(report::kExportPdf);
+    texts.add(form::kPrintReport);
+    texts.add(form::kExportPdf);
     texts.add(report::kPdfFilter);
     texts.addReport(ScoreSheet(pelmora::testing::fixedYear),
                     "https://p.example/#" + std::string(400, 'a'));
