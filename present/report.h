@@ -22,9 +22,6 @@
 namespace pelmora::report {
 
 inline constexpr std::string_view kTitle = "Pelmora 评分明细";
-// The menu commands: Ctrl+P prints; the desktop's second saves a PDF.
-inline constexpr std::string_view kPrint = "打印…";
-inline constexpr std::string_view kExportPdf = "导出 PDF…";
 inline constexpr std::string_view kPdfFilter = "PDF (*.pdf)";
 
 enum class PartKind { Title, Situation, Scores, Why, Path, Scheme, Link, Version };

@@ -501,7 +501,8 @@ def main():
     parser.add_argument("--phone", required=True)
     parser.add_argument("--module", required=True)
     parser.add_argument("--module-http", required=True)
-    parser.add_argument("--script", required=True)
+    parser.add_argument("--script", nargs="+", required=True)  # page.js, then what it calls
+    parser.add_argument("--print", required=True)
     parser.add_argument("--early", required=True)
     parser.add_argument("--worker", required=True)
     parser.add_argument("--font", required=True)
@@ -517,7 +518,9 @@ def main():
     with open(args.phone, encoding="utf-8") as f:
         phone_css = f.read()
     pictures = {os.path.basename(p): jpeg_size(p) for p in args.pictures}
-    css = style(form, page_css, phone_css, pictures)
+    with open(args.print, encoding="utf-8") as f:
+        print_css = f.read()
+    css = style(form, page_css, phone_css, pictures) + print_css
     if "</" in css:
         raise SystemExit("assemble.py: '</' would end the style element early")
 
@@ -532,8 +535,10 @@ def main():
         files.append(name)
     # page.js shares a phone's slow link with the module: without its comments and
     # indentation it is 3 kB less compressed.
-    with open(args.script, encoding="utf-8") as f:
-        script = compact(f.read())
+    script = ""
+    for name in args.script:
+        with open(name, encoding="utf-8") as f:
+            script += compact(f.read()) + "\n"
     with open(os.path.join(site, "page.js"), "w", encoding="utf-8") as f:
         f.write(script)
     files.append("page.js")

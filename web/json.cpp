@@ -129,6 +129,7 @@ std::string formJson() {
     std::string out = "{\"title\":" + quoted(form::kWindowTitle) +
                       ",\"fontFamily\":" + quoted(form::kFontFamily) +
                       ",\"copyAssessment\":" + quoted(form::kCopyAssessment) +
+                      ",\"printReport\":" + quoted(form::kPrintReport) +
                       ",\"close\":" + quoted(utf8(outbound::kLaunchFailureClose)) +
                       ",\"size\":" + rect(0, 0, form::kClientWidth, form::kClientHeight) +
                       ",\"firstFocus\":" + quoted(form::firstFocus().name) +

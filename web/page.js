@@ -572,12 +572,14 @@ function bind(core, form) {
         }
     });
 
-    // The window's menu, with its three commands; the text boxes keep theirs.
+    // The window's menu, with its four commands; the text boxes keep theirs.
     const menu = document.createElement('div');
     menu.id = 'menu';
     menu.setAttribute('role', 'menu');
     menu.hidden = true;
-    const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('aria-label')].map(
+    const printReport = reportPrinter(core, withText, rest, () => restReady, form.stillLoading);
+    const menuItems = [form.copyAssessment, form.printReport, form.path.title,
+        scheme.getAttribute('aria-label')].map(
         (caption) => {
             const item = document.createElement('button');
             item.type = 'button';
@@ -585,7 +587,7 @@ function bind(core, form) {
             item.textContent = caption;
             return item;
         });
-    const [item, pathItem, schemeItem] = menuItems;
+    const [item, printItem, pathItem, schemeItem] = menuItems;
     menu.append(...menuItems);
     main.append(menu);
     let before = null;
@@ -599,6 +601,10 @@ function bind(core, form) {
     item.addEventListener('click', () => {
         closeMenu();
         copyAssessment();
+    });
+    printItem.addEventListener('click', () => {
+        closeMenu();
+        printReport();
     });
     pathItem.addEventListener('click', () => {
         menu.hidden = true;

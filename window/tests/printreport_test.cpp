@@ -41,25 +41,38 @@ class PrintReportTest : public QObject {
 };
 
 void PrintReportTest::pdfReadsBack_data() {
+    QTest::addColumn<QString>("education");
     QTest::addColumn<QString>("age");
+    QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("verdictPart");
-    QTest::newRow("passing at 30 with a degree") << "30"
-                                                 << "积分通过";
-    QTest::newRow("age not a number") << "abc"
+    QTest::newRow("passing") << "全日制本科有学位"
+                             << "30"
+                             << "有房无按揭"
+                             << "积分通过";
+    QTest::newRow("short, with suggestions") << "全日制本科"
+                                             << "30"
+                                             << ""
+                                             << "1. ";
+    QTest::newRow("age not a number") << "全日制本科有学位"
+                                      << "abc"
+                                      << "有房无按揭"
                                       << "无法推算";
 }
 
 void PrintReportTest::pdfReadsBack() {
+    QFETCH(QString, education);
     QFETCH(QString, age);
+    QFETCH(QString, home);
     QFETCH(QString, verdictPart);
     for (const char* tool : {"pdfinfo", "pdftotext", "pdffonts", "pdftoppm", "zbarimg"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
 
     ScoreSheet sheet;
-    sheet.setText(Field::选择学历, "全日制本科有学位");
+    sheet.setText(Field::选择学历, education.toStdString());
     sheet.setText(Field::年龄, age.toStdString());
-    sheet.setText(Field::房产状况, "有房无按揭");
+    if (!home.isEmpty())
+        sheet.setText(Field::房产状况, home.toStdString());
     QTemporaryDir dir;
     const QString pdf = dir.filePath("report.pdf");
     QVERIFY(writeReportPdf(sheet, pdf));
