@@ -8,6 +8,7 @@
 #include "pelmora/pageaddress.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
+#include "printreport.h"
 #include "schemewindow.h"
 #include "text.h"
 #include "timewindow.h"
@@ -37,7 +38,8 @@ constexpr int kTipShowMs = 32767;
 constexpr UINT kCopyCommand = 1;
 constexpr UINT kPathCommand = 2;
 constexpr UINT kSchemeCommand = 3;
-constexpr UINT kMenuCommands[] = {kCopyCommand, kPathCommand, kSchemeCommand};
+constexpr UINT kPrintCommand = 4;
+constexpr UINT kMenuCommands[] = {kCopyCommand, kPrintCommand, kPathCommand, kSchemeCommand};
 
 bool hasTooltip(Field field) {
     return fieldKind(field) == FieldKind::Label || fieldKind(field) == FieldKind::Button;
@@ -136,6 +138,11 @@ bool MainWindow::explainKey(const MSG& message) {
         copyAssessment();
         return true;
     }
+    if (message.message == WM_KEYDOWN && message.wParam == 'P' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        printReport(m_window, m_sheet);
+        return true;
+    }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
         openPath();
         return true;
@@ -175,8 +182,8 @@ void MainWindow::showContextMenu(LPARAM at) {
     }
     // Drawn by the window in the form's font: the system's menu font may have no Chinese.
     // Screen readers know an item drawn so by the name its data carries.
-    std::wstring captions[] = {widen(form::kCopyAssessment), widen(kPathTitle),
-                               widen(schemetable::kTitle)};
+    std::wstring captions[] = {widen(form::kCopyAssessment), widen(form::kPrintReport),
+                               widen(kPathTitle), widen(schemetable::kTitle)};
     MSAAMENUINFO named[std::size(captions)];
     HMENU menu = CreatePopupMenu();
     for (UINT i = 0; i < std::size(captions); ++i) {
@@ -195,6 +202,8 @@ void MainWindow::showContextMenu(LPARAM at) {
     DestroyMenu(menu);
     if (chosen == kCopyCommand)
         copyAssessment();
+    else if (chosen == kPrintCommand)
+        printReport(m_window, m_sheet);
     else if (chosen == kPathCommand)
         openPath();
     else if (chosen == kSchemeCommand)

@@ -159,8 +159,22 @@ TEST(ReportShortened, EllipsisWithinTheCharacterCount) {
     EXPECT_EQ(shortened("abcdef", 4), "abc…");
 }
 
+// What a command prints; empty when it cannot run (zbarimg is a Linux program: a build's
+// tests under Wine have none).
+std::string output(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string read;
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()))
+        read += buffer;
+    return read;
+}
+
 // The code, drawn one pixel a module with its quiet zone and scaled up, read by zbarimg.
 TEST(ReportQrCode, DecodesToTheLink) {
+    EXPECT_EQ(qrMatrix(std::string(3000, 'a')).size, 0); // over what a code holds
+    if (output("zbarimg --version 2>/dev/null").empty())
+        GTEST_SKIP() << "no zbarimg here (zbar-tools)";
     const QrMatrix matrix = qrMatrix(kLink);
     ASSERT_GT(matrix.size, 0);
     constexpr int kScale = 4;
@@ -180,16 +194,9 @@ TEST(ReportQrCode, DecodesToTheLink) {
             out << "\n";
         }
     }
-    const std::string command = "zbarimg --quiet --raw '" + file.string() + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string read;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe.get()))
-        read += buffer;
+    const std::string read = output("zbarimg --quiet --raw '" + file.string() + "' 2>/dev/null");
     std::filesystem::remove(file);
     EXPECT_EQ(read, kLink + "\n");
-    EXPECT_EQ(qrMatrix(std::string(3000, 'a')).size, 0); // over what a code holds
 }
 
 } // namespace
