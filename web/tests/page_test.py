@@ -1271,41 +1271,36 @@ PICTURE = """(() => { const p = document.getElementById('Picture1'), r = p.getBo
 FORM_COMMANDS = ("重置", "身份证解读", "统一（月）", "电脑版", "手机版")
 
 
-def check_printed(browser, form, url, server, steps_program, checks, mode=""):
-    """The browser's own print of a situation opened by its link (Page.printToPDF, which
-    fires beforeprint as a print does): the report alone, on one A4 page, read back with
-    poppler's pdfinfo and pdftotext, and its QR code decoded by zbarimg to the situation's
-    link. Then Ctrl+P before the module's second part has come: the report waits for it."""
+def expected_print(url, link, steps_program):
+    """What the report of the situation a link opens says, by the native helper: the link
+    from the page at url, the total, the verdict and the path's sentence."""
+    out = subprocess.run([steps_program], input="open\t年龄\t%s\ncopy\t年龄\t%s\npath\t年龄\n"
+                         % (link, url), capture_output=True, text=True, check=True).stdout
+    opened, copied, walked = [json.loads(line) for line in out.splitlines()[-3:]]
+    total, verdict = opened["state"]["texts"][-2:]
+    return {"link": copied["said"].splitlines()[-1], "total": total, "verdict": verdict,
+            "sentence": walked["said"].splitlines()[0]}
+
+
+def check_pdf(data, form, expected, checks, mode):
+    """A printed report read back with poppler's pdfinfo and pdftotext, its QR code decoded
+    by zbarimg from the page drawn by pdftoppm."""
     for tool in ("pdfinfo", "pdftotext", "pdftoppm", "zbarimg"):
         if not shutil.which(tool):
             checks.check(mode + "printing: %s is installed" % tool, True, False)
             return
-    link = url + "#v1&edu=3&age=30&pen=12"
-    out = subprocess.run([steps_program], input="open\t年龄\t%s\ncopy\t年龄\t%s\npath\t年龄\n"
-                         % (link, url), capture_output=True, text=True, check=True).stdout
-    opened, copied, walked = [json.loads(line) for line in out.splitlines()[-3:]]
-    expected_link = copied["said"].splitlines()[-1]
-    total, verdict = opened["state"]["texts"][-2:]
-    sentence = walked["said"].splitlines()[0]
-
-    browser.call("Page.navigate", url="about:blank")  # a fresh page, not a fragment's change
-    browser.wait_for("location.href === 'about:blank'")
-    browser.call("Page.navigate", url=link)
-    browser.wait_for(BOUND)
-    browser.wait_for("document.getElementById('合计得分').textContent === %s" % json.dumps(total))
-    # The second part has come: the scheme's marks are the situation's.
-    browser.wait_for("%s.includes('合计 ' + %s + ' 分')" % (MARKS, json.dumps(total)))
     with tempfile.TemporaryDirectory() as folder:
         pdf = os.path.join(folder, "report.pdf")
         with open(pdf, "wb") as f:
-            f.write(base64.b64decode(browser.call("Page.printToPDF", preferCSSPageSize=True)["data"]))
+            f.write(data)
         info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
         checks.check(mode + "printed: one A4 page", ["1", True],
                      [(re.findall(r"Pages:\s+(\d+)", info) or [""])[0], "(A4)" in info])
         text = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], capture_output=True,
                               text=True).stdout
         flat = re.sub(r"\s+", "", text)
-        wanted = ["合计得分", total + "分", "评分结果：" + verdict, sentence, "评分标准", expected_link]
+        wanted = ["合计得分", expected["total"] + "分", "评分结果：" + expected["verdict"],
+                  expected["sentence"], "评分标准", expected["link"]]
         checks.check(mode + "printed: the total, the verdict, the path's sentence, 评分标准, the link",
                      wanted, [w for w in wanted if re.sub(r"\s+", "", w) in flat])
         commands = FORM_COMMANDS + (form["copyAssessment"], form["printReport"])
@@ -1315,7 +1310,26 @@ def check_printed(browser, form, url, server, steps_program, checks, mode=""):
                        check=True)
         decoded = subprocess.run(["zbarimg", "--quiet", "--raw", os.path.join(folder, "page-1.png")],
                                  capture_output=True, text=True).stdout
-        checks.check(mode + "printed: the QR code decodes to the link", expected_link + "\n", decoded)
+        checks.check(mode + "printed: the QR code decodes to the link", expected["link"] + "\n",
+                     decoded)
+
+
+def check_printed(browser, form, url, server, steps_program, checks, mode=""):
+    """The browser's own print of a situation opened by its link (Page.printToPDF, which
+    fires beforeprint as a print does): the report alone, on one A4 page (check_pdf). Then
+    Ctrl+P before the module's second part has come: the report waits for it."""
+    link = url + "#v1&edu=3&age=30&pen=12"
+    expected = expected_print(url, link, steps_program)
+    total, sentence = expected["total"], expected["sentence"]
+    browser.call("Page.navigate", url="about:blank")  # a fresh page, not a fragment's change
+    browser.wait_for("location.href === 'about:blank'")
+    browser.call("Page.navigate", url=link)
+    browser.wait_for(BOUND)
+    browser.wait_for("document.getElementById('合计得分').textContent === %s" % json.dumps(total))
+    # The second part has come: the scheme's marks are the situation's.
+    browser.wait_for("%s.includes('合计 ' + %s + ' 分')" % (MARKS, json.dumps(total)))
+    data = base64.b64decode(browser.call("Page.printToPDF", preferCSSPageSize=True)["data"])
+    check_pdf(data, form, expected, checks, mode)
 
     # Ctrl+P with the second part held: nothing printed until it comes, then the report.
     browser.call("Page.navigate", url="about:blank")
