@@ -278,6 +278,8 @@ PrintedPage layOut(const Report& report) {
                 paragraph(line, kBodySize, false, kMargin, kTextWidth);
             continue;
         case PartKind::Link: {
+            if (part.lines.empty())
+                continue; // a page opened from disk has no address to lead back to
             y += kHeadingSpace;
             page.texts.push_back({kMargin, y, kHeadingSize, true, part.heading});
             y += lineHeight(kHeadingSize);

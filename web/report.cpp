@@ -88,6 +88,10 @@ std::string reportHtml(const Report& report) {
         case PartKind::Version:
             out += paragraphs(part.lines, " class=\"version\"");
             continue;
+        case PartKind::Link:
+            if (part.lines.empty())
+                continue; // opened from disk: no address to lead back to
+            break;
         default:
             break;
         }

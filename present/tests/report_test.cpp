@@ -153,6 +153,15 @@ TEST(ReportCuts, StatedOrderAtAFailingSituation) {
     EXPECT_EQ(report.cut, (std::vector<std::string>{"评分标准中另外 25 条", "各项得分的说明"}));
 }
 
+// A page opened from disk has no link: no code, and no heading over nothing.
+TEST(ReportWithoutLink, NoCodeNoHeading) {
+    ScoreSheet sheet(fixedYear);
+    const PrintedPage page = layOut(fitted(compose(sheet, kDay, "")));
+    EXPECT_EQ(page.qrBox.width, 0);
+    EXPECT_EQ(pageText(page).find("链接"), std::string::npos);
+    expectOnThePage(page);
+}
+
 TEST(ReportShortened, EllipsisWithinTheCharacterCount) {
     EXPECT_EQ(shortened("四十岁", 3), "四十岁");
     EXPECT_EQ(shortened("四十岁了", 3), "四十…");
