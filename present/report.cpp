@@ -184,13 +184,13 @@ Report compose(const ScoreSheet& sheet, const Date& date, std::string_view link)
     Part onward{PartKind::Path, std::string(kPathTitle), {pathSentence(later) + "。"}, {}, {}};
     if (!later.points.empty()) {
         onward.lines.push_back("推算按：" + pathAssumptions(later) + "。");
-        report.chart = chartOf(later, kDesktopChart);
+        report.chart = chartOf(later, kPrintedChart);
     }
     report.parts.push_back(std::move(onward));
 
     Part scheme{PartKind::Scheme, std::string(schemetable::kTitle), {}, {}, {}};
     scheme.table.headers.assign(schemetable::kHeaders.begin(), schemetable::kHeaders.end());
-    scheme.table.widths = {22, 80, 44, kTextWidth - 146};
+    scheme.table.widths = {20, 76, 36, kTextWidth - 132};
     const std::vector<std::string> marks = schemetable::marks(sheet);
     const auto& rows = schemetable::rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -325,11 +325,20 @@ PrintedPage layOut(const Report& report) {
 }
 
 Report fitted(Report report) {
-    auto fits = [&] { return layOut(report).bottom <= kPageHeight - kMargin; };
-    std::vector<std::string> notes;
-    auto cut = [&](Cut what) {
-        Part& why = report.part(PartKind::Why);
-        Part& scheme = report.part(PartKind::Scheme);
+    // A few millimetres kept free: a browser lays the same parts out by its own rounding.
+    constexpr double kReserve = 3;
+    auto fits = [&] { return layOut(report).bottom <= kPageHeight - kMargin - kReserve; };
+    Part& why = report.part(PartKind::Why);
+    Part& scheme = report.part(PartKind::Scheme);
+    // The parts as composed: what each cut left out is counted against them.
+    const std::size_t schemeRows = scheme.table.rows.size();
+    const std::size_t reasons = why.after.size();
+    const std::size_t whyLines = why.lines.size();
+    const bool charted = !report.chart.steps.empty();
+    constexpr std::size_t kKeptSuggestions = 3;
+
+    // One step of a cut; false when it has nothing more to take.
+    auto cutOnce = [&](Cut what) {
         switch (what) {
         case Cut::OtherSchemeRows: {
             Table kept = scheme.table;
@@ -341,68 +350,75 @@ Report fitted(Report report) {
                     kept.marked.push_back(true);
                 }
             }
-            const std::size_t left = scheme.table.rows.size() - kept.rows.size();
-            if (left == 0)
-                return;
+            if (kept.rows.size() == scheme.table.rows.size())
+                return false;
             scheme.table = std::move(kept);
-            notes.push_back("评分标准中另外 " + std::to_string(left) + " 条");
-            return;
+            return true;
         }
-        case Cut::ScoreReasons:
+        case Cut::ScoreReasons: // from the last: the category and total sums go first
             if (why.after.empty())
-                return;
-            why.after.clear();
-            notes.push_back("各项得分的说明");
-            return;
-        case Cut::LaterSuggestions: {
-            // The verdict's sentence, then the suggestions numbered from 1.
-            const std::size_t keep = 1 + 3;
-            if (why.lines.size() <= keep)
-                return;
-            notes.push_back("提分建议中另外 " + std::to_string(why.lines.size() - keep) + " 条");
-            why.lines.resize(keep);
-            return;
-        }
+                return false;
+            why.after.pop_back();
+            return true;
+        case Cut::LaterSuggestions: // the verdict's sentence, then the suggestions
+            if (why.lines.size() <= 1 + kKeptSuggestions)
+                return false;
+            why.lines.pop_back();
+            return true;
         case Cut::Chart:
             if (report.chart.steps.empty())
-                return;
+                return false;
             report.chart = {};
-            notes.push_back("推算图");
-            return;
+            return true;
         case Cut::Scheme:
             if (scheme.table.headers.empty())
-                return;
-            scheme.table = {};
-            // The part's heading stays, to carry the note.
-            notes.push_back("评分标准");
-            return;
+                return false;
+            scheme.table = {}; // its heading stays, over the note
+            return true;
         case Cut::Reasons:
             if (why.lines.size() <= 1)
-                return;
+                return false;
             why.lines.erase(why.lines.begin());
-            why.lines.resize(std::min<std::size_t>(why.lines.size(), 1));
-            notes.push_back("结果的说明和其余提分建议");
-            return;
+            why.lines.resize(1);
+            return true;
         }
+        return false;
     };
+
+    // What is left out, said on the page under 评分标准.
     auto note = [&] {
-        Part& scheme = report.part(PartKind::Scheme);
+        std::vector<std::string> notes;
+        auto count = [](std::size_t n) { return std::to_string(n); };
+        if (!scheme.table.headers.empty() && scheme.table.rows.size() < schemeRows)
+            notes.push_back("评分标准中另外 " + count(schemeRows - scheme.table.rows.size()) +
+                            " 条");
+        if (why.after.size() < reasons)
+            notes.push_back(why.after.empty()
+                                ? "各项得分的说明"
+                                : "得分说明中后 " + count(reasons - why.after.size()) + " 条");
+        if (why.lines.size() < whyLines && why.lines.size() >= 1 + kKeptSuggestions)
+            notes.push_back("提分建议中另外 " + count(whyLines - why.lines.size()) + " 条");
+        if (charted && report.chart.steps.empty())
+            notes.push_back("推算图");
+        if (scheme.table.headers.empty())
+            notes.push_back("评分标准");
+        if (why.lines.size() < 1 + kKeptSuggestions && why.lines.size() < whyLines)
+            notes.push_back("结果的说明和其余提分建议");
         scheme.after.clear();
-        if (notes.empty())
-            return;
-        std::string text = "限于一页，未印出：";
-        for (std::size_t i = 0; i < notes.size(); ++i)
-            text += (i == 0 ? "" : "；") + notes[i];
-        scheme.after.push_back(text + "。扫二维码可见全部。");
+        if (!notes.empty()) {
+            std::string text = "限于一页，未印出：";
+            for (std::size_t i = 0; i < notes.size(); ++i)
+                text += (i == 0 ? "" : "；") + notes[i];
+            scheme.after.push_back(text + "。扫二维码可见全部。");
+        }
+        report.cut = notes;
     };
+
     for (Cut what : {Cut::OtherSchemeRows, Cut::ScoreReasons, Cut::LaterSuggestions, Cut::Chart,
                      Cut::Scheme, Cut::Reasons}) {
-        if (fits())
-            break;
-        cut(what);
-        note();
+        while (!fits() && cutOnce(what))
+            note();
     }
-    report.cut = notes;
     return report;
 }
 

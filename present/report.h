@@ -46,7 +46,7 @@ struct Report {
     Chart chart;             // the path's, on Path's part; empty when cut or unprojectable
     std::string link;        // in full, as the QR code carries it
     QrMatrix qr;
-    std::vector<std::string> cut; // what was left out to fit, in the order cut
+    std::vector<std::string> cut; // what was left out to fit, in Cut's order, as the page says
     const Part& part(PartKind kind) const;
     Part& part(PartKind kind);
 };
@@ -63,6 +63,9 @@ enum class Cut {
 
 // The report of a sheet on a date, with the link to the situation (empty: none).
 Report compose(const ScoreSheet& sheet, const Date& date, std::string_view link);
+
+// The path's chart on paper: the desktop's width and text, less tall (90 by 37 mm).
+inline constexpr ChartSize kPrintedChart{340, 140, 12};
 
 // --- The page, laid out. Millimetres from the page's top-left corner; text sizes in points.
 inline constexpr double kPageWidth = 210, kPageHeight = 297, kMargin = 12;

@@ -140,8 +140,8 @@ TEST(ReportLongest, CutInOrderAndNeverOverflows) {
     const std::string text = pageText(page);
     EXPECT_NE(text.find("WWW…"), std::string::npos);
     EXPECT_NE(text.find("链接只印出前 299 个字符，二维码中是全部。"), std::string::npos);
-    ASSERT_FALSE(report.cut.empty());
-    EXPECT_EQ(report.cut.front().rfind("评分标准中另外", 0), 0u);
+    EXPECT_EQ(report.cut,
+              (std::vector<std::string>{"各项得分的说明", "提分建议中另外 2 条", "评分标准"}));
 }
 
 TEST(ReportCuts, StatedOrderAtAFailingSituation) {
@@ -150,7 +150,7 @@ TEST(ReportCuts, StatedOrderAtAFailingSituation) {
     const Report report = fitted(compose(sheet, kDay, kLink));
     // What this situation loses, in the order the page states: pinned so that a change of
     // the layout that cuts more is seen.
-    EXPECT_EQ(report.cut, (std::vector<std::string>{"评分标准中另外 25 条", "各项得分的说明"}));
+    EXPECT_EQ(report.cut, (std::vector<std::string>{"评分标准中另外 25 条", "得分说明中后 5 条"}));
 }
 
 // A page opened from disk has no link: no code, and no heading over nothing.
