@@ -108,7 +108,7 @@ void printReport(const ScoreSheet& sheet, QWidget* parent) {
 
 void exportReportPdf(const ScoreSheet& sheet, QWidget* parent) {
     const QString file = QFileDialog::getSaveFileName(
-        parent, qt(form::kExportPdf).remove(QChar(0x2026)),
+        parent, qt(form::kExportPdf).remove(QChar(0x2026)).trimmed(),
         QDir::home().filePath(qt(kTitle).remove(QChar(' ')) + QStringLiteral(".pdf")),
         qt(kPdfFilter));
     if (!file.isEmpty())
