@@ -11,14 +11,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Build and run: compilers, CMake, Qt 6 Widgets with its xcb and offscreen plugins, and
-# python3-markdown, which makes the user's guide that the program opens from its menu.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev python3-markdown)
+# Build and run: compilers, CMake, Qt 6 Widgets with its xcb and offscreen plugins,
+# python3-markdown, which makes the user's guide that the program opens from its menu, and the
+# QR Code generator library for the printed report's code (the Windows and page builds fetch
+# the same version's source from Debian instead).
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev python3-markdown
+    libqrcodegencpp-dev pkg-config)
 # Tests: GoogleTest, Google Benchmark, clang with the sanitizer and fuzzer runtimes,
-# a decimal-comma locale, the QR-code decoder that checks the pictures, and clang-format
-# with git for the format check.
+# a decimal-comma locale, the QR-code decoder that checks the pictures, poppler's tools that
+# read the printed report's PDF back (pages, text, fonts, the page as a picture), and
+# clang-format with git for the format check.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales zbar-tools
-    clang-format git)
+    poppler-utils clang-format git)
 # The package and its checks: file and dpkg-shlibdeps (CPack's dependencies), the
 # validators of the menu entry and the metainfo; the outside test's X server, keystrokes,
 # clipboard reader and accessibility bus, and the Python that reads that bus.

@@ -144,6 +144,10 @@ inline constexpr std::string_view kCopyAssessment = "复制评分明细";
 // The window's menu command that opens the user's guide, installed with the program
 // (links/outbound.h says where).
 inline constexpr std::string_view kGuide = "使用说明";
+// Beside it: the assessment on one page (present/report.h), printed (Ctrl+P), or saved as a
+// PDF by the desktop programs.
+inline constexpr std::string_view kPrintReport = "打印…";
+inline constexpr std::string_view kExportPdf = "导出 PDF…";
 inline constexpr std::string_view kFontFamily = "宋体";
 // The browser view's choice of layout: the form as it is, or the phone's one column.
 inline constexpr std::string_view kDesktopLayout = "电脑版";

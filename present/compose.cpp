@@ -202,6 +202,21 @@ std::string helpText(const ScoreSheet& sheet, Field input, View view, std::optio
     return text + "\n" + guidance(Place::Scheme, view);
 }
 
+std::vector<std::pair<Field, std::string>> situation(const ScoreSheet& sheet) {
+    std::vector<std::pair<Field, std::string>> inputs;
+    for (int i = 0; i < kFieldCount; ++i) {
+        const Field field = Field(i);
+        if (scoreFedBy(field) == field || field == Field::统一月数 || field == Field::统一年数)
+            continue; // scores are no inputs; the unify boxes only fill the months boxes
+        if (field == Field::公司申办)
+            inputs.emplace_back(field, sheet.isChecked() ? "已勾选" : "未勾选");
+        else if (!sheet.text(field).empty() ||
+                 (field != Field::ID && field != Field::性别 && field != Field::出生日期))
+            inputs.emplace_back(field, sheet.text(field));
+    }
+    return inputs;
+}
+
 Date today() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -221,16 +236,8 @@ std::string assessmentText(const ScoreSheet& sheet, const Date& date, const Plan
     };
 
     text += "【填写】\n";
-    for (int i = 0; i < kFieldCount; ++i) {
-        const Field field = Field(i);
-        if (scoreFedBy(field) == field || field == Field::统一月数 || field == Field::统一年数)
-            continue; // scores follow below; the unify boxes only fill the months boxes
-        if (field == Field::公司申办)
-            line(field, sheet.isChecked() ? "已勾选" : "未勾选");
-        else if (!sheet.text(field).empty() ||
-                 (field != Field::ID && field != Field::性别 && field != Field::出生日期))
-            line(field, sheet.text(field));
-    }
+    for (const auto& [field, value] : situation(sheet))
+        line(field, value);
 
     text += "【得分】\n";
     for (Field field : explainedFields()) {

@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pelmora {
 
@@ -49,6 +51,10 @@ std::string tooltipText(const ScoreSheet& sheet, Field field, View view = View::
 // the missing points, the best suggestion, and where the whole scheme's table is.
 std::string helpText(const ScoreSheet& sheet, Field input, View view = View::Desktop,
                      std::optional<Date> today = std::nullopt);
+
+// The inputs as a person filled them, in the form's order, each with its text as it stands
+// (公司申办 as "已勾选" or "未勾选"; ID, 性别 and 出生日期 only when they hold something).
+std::vector<std::pair<Field, std::string>> situation(const ScoreSheet& sheet);
 
 // The whole assessment as plain text, one "名称：值" line per input and per score; with a
 // plan, its changes and its sentence after the path's.

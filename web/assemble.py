@@ -526,8 +526,9 @@ def main():
     parser.add_argument("--phone", required=True)
     parser.add_argument("--module", required=True)
     parser.add_argument("--module-http", required=True)
-    parser.add_argument("--script", required=True)
+    parser.add_argument("--script", nargs="+", required=True)  # the top level's files
     parser.add_argument("--bind", nargs="+", required=True)
+    parser.add_argument("--print", required=True)
     parser.add_argument("--early", required=True)
     parser.add_argument("--worker", required=True)
     parser.add_argument("--font", required=True)
@@ -544,7 +545,9 @@ def main():
     with open(args.phone, encoding="utf-8") as f:
         phone_css = f.read()
     pictures = {os.path.basename(p): jpeg_size(p) for p in args.pictures}
-    css = style(form, page_css, phone_css, pictures)
+    with open(args.print, encoding="utf-8") as f:
+        print_css = f.read()
+    css = style(form, page_css, phone_css, pictures) + print_css
     if "</" in css:
         raise SystemExit("assemble.py: '</' would end the style element early")
 
@@ -564,9 +567,11 @@ def main():
             files.append(name)
     # page.js shares a phone's slow link with the module: without its comments and
     # indentation it is 3 kB less compressed. Its files of web/page/ are one closure: the
-    # top level, then the others in order as the body of the bind.
-    with open(args.script, encoding="utf-8") as f:
-        script = compact(f.read())
+    # top level's files, then the others in order as the body of the bind.
+    script = ""
+    for name in args.script:
+        with open(name, encoding="utf-8") as f:
+            script += compact(f.read()) + "\n"
     script += "function bind(core, form) {\n"
     for name in args.bind:
         with open(name, encoding="utf-8") as f:

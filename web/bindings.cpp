@@ -14,6 +14,7 @@
 #include "path.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
+#include "report.h"
 #include "scoring/scoresheet.h"
 
 #include <emscripten/emscripten.h>
@@ -261,6 +262,13 @@ EMSCRIPTEN_KEEPALIVE const char* pelmora_opened_message() {
 // chart is laid out for the phone's larger text when phone is not 0.
 EMSCRIPTEN_KEEPALIVE const char* pelmora_path(int phone) {
     return handOver(web::pathJson(sheet(), today(), phone ? kPhoneChart : kDesktopChart, plan()));
+}
+
+// The report on paper, fitted to one A4 page, as the print section's markup; its link is the
+// situation's from the page at this address.
+EMSCRIPTEN_KEEPALIVE const char* pelmora_report(const char* address) {
+    return handOver(web::reportHtml(report::fitted(report::compose(
+        sheet(), today(), form::situationLink(sheet(), address, plan(), today()), plan()))));
 }
 
 // Where the QR-code window opens in a viewport of this size: [left, top, width, height].

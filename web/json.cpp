@@ -131,6 +131,7 @@ std::string formJson() {
                       ",\"copyAssessment\":" + quoted(form::kCopyAssessment) +
                       ",\"guide\":" + quoted(form::kGuide) +
                       ",\"guidePage\":" + quoted(utf8(outbound::kGuidePage)) +
+                      ",\"printReport\":" + quoted(form::kPrintReport) +
                       ",\"close\":" + quoted(utf8(outbound::kLaunchFailureClose)) +
                       ",\"size\":" + rect(0, 0, form::kClientWidth, form::kClientHeight) +
                       ",\"firstFocus\":" + quoted(form::firstFocus().name) +

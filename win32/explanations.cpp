@@ -4,8 +4,11 @@
 #include "mainwindow.h"
 
 #include "form/actions.h"
+#include "form/fragment.h"
+#include "pelmora/pageaddress.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
+#include "printreport.h"
 #include "schemewindow.h"
 #include "text.h"
 #include "timewindow.h"
@@ -35,8 +38,10 @@ constexpr int kTipShowMs = 32767;
 constexpr UINT kCopyCommand = 1;
 constexpr UINT kPathCommand = 2;
 constexpr UINT kSchemeCommand = 3;
-constexpr UINT kGuideCommand = 4;
-constexpr UINT kMenuCommands[] = {kCopyCommand, kPathCommand, kSchemeCommand, kGuideCommand};
+constexpr UINT kPrintCommand = 4;
+constexpr UINT kGuideCommand = 5;
+constexpr UINT kMenuCommands[] = {kCopyCommand, kPrintCommand, kPathCommand, kSchemeCommand,
+                                  kGuideCommand};
 
 bool hasTooltip(Field field) {
     return fieldKind(field) == FieldKind::Label || fieldKind(field) == FieldKind::Button;
@@ -136,6 +141,11 @@ bool MainWindow::explainKey(const MSG& message) {
         copyAssessment();
         return true;
     }
+    if (message.message == WM_KEYDOWN && message.wParam == 'P' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        printReport(m_window, m_sheet, plan());
+        return true;
+    }
     if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
         openPath();
         return true;
@@ -176,8 +186,8 @@ void MainWindow::showContextMenu(LPARAM at) {
     }
     // Drawn by the window in the form's font: the system's menu font may have no Chinese.
     // Screen readers know an item drawn so by the name its data carries.
-    std::wstring captions[] = {widen(form::kCopyAssessment), widen(kPathTitle),
-                               widen(schemetable::kTitle), widen(form::kGuide)};
+    std::wstring captions[] = {widen(form::kCopyAssessment), widen(form::kPrintReport),
+                               widen(kPathTitle), widen(schemetable::kTitle), widen(form::kGuide)};
     MSAAMENUINFO named[std::size(captions)];
     HMENU menu = CreatePopupMenu();
     for (UINT i = 0; i < std::size(captions); ++i) {
@@ -196,6 +206,8 @@ void MainWindow::showContextMenu(LPARAM at) {
     DestroyMenu(menu);
     if (chosen == kCopyCommand)
         copyAssessment();
+    else if (chosen == kPrintCommand)
+        printReport(m_window, m_sheet, plan());
     else if (chosen == kPathCommand)
         openPath();
     else if (chosen == kSchemeCommand)
@@ -262,9 +274,13 @@ void MainWindow::openGuide() {
     outbound::launch(m_launcher, {outbound::fileAddress(guide), outbound::kWindowNormal});
 }
 
+Plan MainWindow::plan() const {
+    return m_timeWindow ? m_timeWindow->plan() : Plan{};
+}
+
 void MainWindow::copyAssessment() {
-    copyText(m_window,
-             assessmentText(m_sheet, today(), m_timeWindow ? m_timeWindow->plan() : Plan{}));
+    copyText(m_window, form::withSituationLink(assessmentText(m_sheet, today(), plan()), m_sheet,
+                                               kPageAddress, plan(), today()));
 }
 
 // F1 is heard through the same live region as every action.

@@ -29,6 +29,7 @@
 #include "accessibility.h"
 #include "form/form.h"
 #include "links/outbound.h"
+#include "present/timeline.h"
 #include "scoring/scoresheet.h"
 
 #include <windows.h>
@@ -69,6 +70,8 @@ class MainWindow {
     TimeWindow* timeWindow() const { return m_timeWindow.get(); }
     // Null until F3 or the menu first opens it.
     SchemeWindow* schemeWindow() const { return m_schemeWindow.get(); }
+    // The plan made in 入户时间推算: none until it is first opened.
+    Plan plan() const;
 
     // The tooltip of the score labels, 性别, 出生日期 and 评分结果: a tool per control.
     HWND tooltip() const { return m_tooltip; }

@@ -1,5 +1,6 @@
 #include "timewindow.h"
 
+#include "chartpaint.h"
 #include "controlids.h"
 #include "present/compose.h"
 #include "present/timeline.h"
@@ -327,88 +328,8 @@ void TimeWindow::command(int id) {
     }
 }
 
-// The model's shapes scaled from the unit box to the control; lines 1 pixel (the pass line
-// dashed), the step 2, the marks a ring and a filled diamond, texts by their anchors.
 void TimeWindow::paintChart(HDC dc, const RECT& box) const {
-    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    const double w = box.right - box.left, h = box.bottom - box.top;
-    auto at = [&](ChartPoint p) {
-        return POINT{box.left + int(p.x * w + 0.5), box.top + int(p.y * h + 0.5)};
-    };
-    auto rgb = [](ChartColour c) { return RGB(c.red, c.green, c.blue); };
-    HPEN axis = CreatePen(PS_SOLID, 1, rgb(kChartAxisColour));
-    HPEN pass = CreatePen(PS_DASH, 1, rgb(kChartPassColour));
-    // The step lines with flat ends, as the SVG's: a legend's sample stops where the model says.
-    auto flat = [&](int width, ChartColour colour) {
-        const LOGBRUSH brush{BS_SOLID, rgb(colour), 0};
-        return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER,
-                            DWORD(scaled(width, m_dpi)), &brush, 0, nullptr);
-    };
-    HPEN step = flat(kChartStepWidth, kChartStepColour);
-    HPEN ink = CreatePen(PS_SOLID, scaled(1, m_dpi), RGB(0, 0, 0));
-    HGDIOBJ oldPen = SelectObject(dc, axis);
-    SetBkMode(dc, TRANSPARENT);
-    for (const ChartLine& l : m_model.lines) {
-        SelectObject(dc, l.dashed ? pass : axis);
-        const POINT ends[2] = {at(l.from), at(l.to)};
-        Polyline(dc, ends, 2);
-    }
-    HPEN planPen = flat(kChartPlanWidth, kChartPlanColour);
-    // A step line as its series is drawn: as things stand thin, the plan's thick.
-    auto polyline = [&](const std::vector<ChartPoint>& shape, Series series) {
-        std::vector<POINT> points;
-        for (const ChartPoint& p : shape)
-            points.push_back(at(p));
-        SelectObject(dc, series == Series::Plan ? planPen : step);
-        Polyline(dc, points.data(), int(points.size()));
-    };
-    if (!m_model.planSteps.empty())
-        polyline(m_model.planSteps, Series::Plan);
-    if (!m_model.steps.empty())
-        polyline(m_model.steps, Series::AsThings);
-    for (const ChartSample& sample : m_model.legend)
-        polyline({sample.from, sample.to}, sample.series);
-    HPEN squarePen = CreatePen(PS_SOLID, scaled(1, m_dpi), rgb(kChartPlanColour));
-    SelectObject(dc, ink);
-    const int r = scaled(kChartRingRadius, m_dpi), d = scaled(kChartDiamondRadius, m_dpi);
-    for (const ChartMark& m : m_model.marks) {
-        const POINT c = at(m.at);
-        if (m.shape == MarkShape::Ring) {
-            HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-            Ellipse(dc, c.x - r, c.y - r, c.x + r + 1, c.y + r + 1);
-            SelectObject(dc, old);
-        } else if (m.shape == MarkShape::Square) {
-            const int q = scaled(kChartSquareRadius, m_dpi);
-            HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-            SelectObject(dc, squarePen);
-            Rectangle(dc, c.x - q, c.y - q, c.x + q + 1, c.y + q + 1);
-            SelectObject(dc, ink);
-            SelectObject(dc, old);
-        } else {
-            HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-            const POINT diamond[4] = {
-                {c.x, c.y - d}, {c.x + d, c.y}, {c.x, c.y + d}, {c.x - d, c.y}};
-            Polygon(dc, diamond, 4);
-            SelectObject(dc, old);
-        }
-    }
-    HGDIOBJ oldFont = SelectObject(dc, m_font);
-    SetTextColor(dc, RGB(0, 0, 0));
-    for (const ChartText& t : m_model.texts) {
-        const std::wstring text = widen(t.text);
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
-        POINT p = at(t.at);
-        p.x -= t.horizontal == Align::Middle ? size.cx / 2
-               : t.horizontal == Align::End  ? size.cx
-                                             : 0;
-        p.y -= t.vertical == Align::Middle ? size.cy / 2 : t.vertical == Align::End ? size.cy : 0;
-        TextOutW(dc, p.x, p.y, text.c_str(), int(text.size()));
-    }
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldPen);
-    for (HPEN pen : {axis, pass, step, ink, planPen, squarePen})
-        DeleteObject(pen);
+    win32::paintChart(dc, m_model, box, m_dpi / 96.0, m_font);
 }
 
 LRESULT CALLBACK TimeWindow::chartProc(HWND window, UINT message, WPARAM w, LPARAM l) {

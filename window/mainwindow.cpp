@@ -5,12 +5,15 @@
 #include "desktoplauncher.h"
 #include "form/actions.h"
 #include "form/announce.h"
+#include "form/fragment.h"
 #include "form/inputrules.h"
 #include "frame.h"
 #include "keyfilter.h"
+#include "pelmora/pageaddress.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
 #include "present/timeline.h"
+#include "printreport.h"
 #include "qtform.h"
 #include "schemewindow.h"
 #include "scoring/scoresheet.h"
@@ -46,6 +49,11 @@
 namespace pelmora {
 
 namespace {
+
+// The plan made in 入户时间推算: none until it is first opened.
+Plan planOf(const TimeWindow* window) {
+    return window ? window->plan() : Plan{};
+}
 
 using form::Kind;
 using qtform::pixels;
@@ -149,6 +157,17 @@ MainWindow::MainWindow(ScoreSheet& sheet, QWidget* parent)
     copy->setShortcutContext(Qt::WindowShortcut);
     connect(copy, &QAction::triggered, this, &MainWindow::copyAssessment);
     addAction(copy);
+    // Beside it, the assessment on one page: printed, or saved as a PDF.
+    auto* print = new QAction(qt(form::kPrintReport), this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this,
+            [this] { printReport(m_sheet, this, planOf(m_timeWindow)); });
+    addAction(print);
+    auto* pdf = new QAction(qt(form::kExportPdf), this);
+    connect(pdf, &QAction::triggered, this,
+            [this] { exportReportPdf(m_sheet, this, planOf(m_timeWindow)); });
+    addAction(pdf);
     // The path to the pass line, month by month, in a window of its own.
     auto* when = new QAction(qt(kPathTitle), this);
     when->setShortcut(QKeySequence(Qt::Key_F2));
@@ -215,7 +234,8 @@ void MainWindow::explainFocus() {
 
 void MainWindow::copyAssessment() {
     QGuiApplication::clipboard()->setText(
-        qt(assessmentText(m_sheet, today(), m_timeWindow ? m_timeWindow->plan() : Plan{})));
+        qt(form::withSituationLink(assessmentText(m_sheet, today(), planOf(m_timeWindow)), m_sheet,
+                                   kPageAddress, planOf(m_timeWindow), today())));
 }
 
 void MainWindow::openPath() {

@@ -1,6 +1,7 @@
 #include "timewindow.h"
 
 #include "accessible.h"
+#include "chartpainter.h"
 #include "present/chart.h"
 #include "present/compose.h"
 #include "present/timeline.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -24,8 +24,7 @@ namespace pelmora {
 
 using qtform::qt;
 
-// The chart: the model's shapes scaled from the unit box to the widget. Axis-aligned lines
-// are drawn without antialiasing, so that they stay sharp at every device pixel ratio.
+// The chart: the model's shapes scaled from the unit box to the widget.
 class ChartView final : public QWidget {
   public:
     explicit ChartView(QWidget* parent) : QWidget(parent) {
@@ -45,75 +44,7 @@ class ChartView final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const double w = width(), h = height();
-        auto at = [&](ChartPoint p) { return QPointF(p.x * w, p.y * h); };
-        auto colour = [](ChartColour c) { return QColor(c.red, c.green, c.blue); };
-        const QColor ink(0, 0, 0), line = colour(kChartStepColour), pass = colour(kChartPassColour);
-
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        for (const ChartLine& l : m_chart.lines) {
-            painter.setPen(QPen(l.dashed ? pass : colour(kChartAxisColour), 1,
-                                l.dashed ? Qt::DashLine : Qt::SolidLine));
-            painter.drawLine(at(l.from), at(l.to));
-        }
-        // A step line as its series is drawn: as things stand thin, the plan's thick.
-        auto polyline = [&](const std::vector<ChartPoint>& points, Series series) {
-            QPolygonF shape;
-            for (const ChartPoint& p : points)
-                shape << at(p);
-            // Flat ends, as the SVG's: a legend's sample stops where the model says.
-            painter.setPen(series == Series::Plan ? QPen(colour(kChartPlanColour), kChartPlanWidth,
-                                                         Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)
-                                                  : QPen(line, kChartStepWidth, Qt::SolidLine,
-                                                         Qt::FlatCap, Qt::MiterJoin));
-            painter.drawPolyline(shape);
-        };
-        if (!m_chart.planSteps.empty())
-            polyline(m_chart.planSteps, Series::Plan);
-        if (!m_chart.steps.empty())
-            polyline(m_chart.steps, Series::AsThings);
-        for (const ChartSample& sample : m_chart.legend)
-            polyline({sample.from, sample.to}, sample.series);
-
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        for (const ChartMark& m : m_chart.marks) {
-            const QPointF c = at(m.at);
-            if (m.shape == MarkShape::Ring) {
-                painter.setPen(QPen(ink, 1.5));
-                painter.setBrush(Qt::white);
-                painter.drawEllipse(c, kChartRingRadius, kChartRingRadius);
-            } else if (m.shape == MarkShape::Square) {
-                const double d = kChartSquareRadius;
-                painter.setPen(QPen(colour(kChartPlanColour), 1.5));
-                painter.setBrush(Qt::white);
-                painter.drawRect(QRectF(c - QPointF(d, d), QSizeF(2 * d, 2 * d)));
-            } else {
-                QPainterPath diamond;
-                const double d = kChartDiamondRadius;
-                diamond.moveTo(c + QPointF(0, -d));
-                diamond.lineTo(c + QPointF(d, 0));
-                diamond.lineTo(c + QPointF(0, d));
-                diamond.lineTo(c + QPointF(-d, 0));
-                diamond.closeSubpath();
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(ink);
-                painter.drawPath(diamond);
-            }
-        }
-
-        QFont font = qtform::font(form::Font::D);
-        font.setPixelSize(kChartFontSize);
-        painter.setFont(font);
-        painter.setPen(ink);
-        const QFontMetricsF metrics(font);
-        for (const ChartText& t : m_chart.texts) {
-            const QString text = qt(t.text);
-            const double tw = metrics.horizontalAdvance(text), th = metrics.height();
-            QPointF p = at(t.at);
-            p.rx() -= t.horizontal == Align::Middle ? tw / 2 : t.horizontal == Align::End ? tw : 0;
-            p.ry() -= t.vertical == Align::Middle ? th / 2 : t.vertical == Align::End ? th : 0;
-            painter.drawText(QRectF(p, QSizeF(tw, th)), Qt::AlignLeft | Qt::AlignTop, text);
-        }
+        paintChart(painter, m_chart, rect());
     }
 
   private:

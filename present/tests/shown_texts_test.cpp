@@ -9,6 +9,7 @@
 #include "present/chart.h"
 #include "present/compose.h"
 #include "present/explain.h"
+#include "present/report.h"
 #include "present/schemetable.h"
 #include "scoring/numbers.h"
 
@@ -81,6 +82,7 @@ class Texts {
         for (const ChartText& text : chartOf(later, planned).texts)
             add(text.text);
         add(schemetable::plainText(sheet));
+        addReport(sheet, "https://p.example/");
         for (const form::Control& c : form::controls()) {
             if (c.heard.empty())
                 continue;
@@ -89,6 +91,12 @@ class Texts {
             form::run(copy, form::actionOf(c.name));
             add(heard.message(copy));
         }
+    }
+    // The printed page, with what its cuts say.
+    void addReport(const ScoreSheet& sheet, std::string_view link) {
+        for (const report::PrintText& t :
+             report::layOut(report::fitted(report::compose(sheet, {2026, 12, 10}, link))).texts)
+            add(t.text);
     }
     const std::set<char32_t>& points() const { return m_points; }
 
@@ -116,6 +124,11 @@ TEST(ShownTexts, EveryCharacterIsInTheBundledFont) {
     }
     texts.add(form::kCopyAssessment);
     texts.add(form::kGuide);
+    texts.add(form::kPrintReport);
+    texts.add(form::kExportPdf);
+    texts.add(report::kPdfFilter);
+    texts.addReport(ScoreSheet(pelmora::testing::fixedYear),
+                    "https://p.example/#" + std::string(400, 'a'));
     texts.add(kPathTitle);
     for (std::string_view words : {kPlanTitle, kPlanChange, kPlanMonth, kPlanAdd, kPlanItems,
                                    kPlanRedate, kPlanRemove, kPlanSuggestion, kPlanAddSuggestion})

@@ -145,13 +145,14 @@ document.addEventListener('keydown', (event) => {
     }
 });
 
-// The window's menu, with its four commands; the text boxes keep theirs.
+// The window's menu, with its five commands; the text boxes keep theirs.
 const menu = document.createElement('div');
 menu.id = 'menu';
 menu.setAttribute('role', 'menu');
 menu.hidden = true;
-const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('aria-label'),
-    form.guide].map(
+const printReport = reportPrinter(core, withText, rest, () => restReady, form.stillLoading);
+const menuItems = [form.copyAssessment, form.printReport, form.path.title,
+    scheme.getAttribute('aria-label'), form.guide].map(
     (caption) => {
         const item = document.createElement('button');
         item.type = 'button';
@@ -159,7 +160,7 @@ const menuItems = [form.copyAssessment, form.path.title, scheme.getAttribute('ar
         item.textContent = caption;
         return item;
     });
-const [item, pathItem, schemeItem, guideItem] = menuItems;
+const [item, printItem, pathItem, schemeItem, guideItem] = menuItems;
 menu.append(...menuItems);
 main.append(menu);
 let before = null;
@@ -173,6 +174,10 @@ const closeMenu = () => {
 item.addEventListener('click', () => {
     closeMenu();
     copyAssessment();
+});
+printItem.addEventListener('click', () => {
+    closeMenu();
+    printReport();
 });
 pathItem.addEventListener('click', () => {
     menu.hidden = true;

@@ -14,6 +14,7 @@ checks. Exit status 0 when every check passed, 1 when one failed, 2 when a run c
 start. Needs Debian's firefox-esr, webkit2gtk-driver and libwebkit2gtk-4.1-0, xdotool and
 xclip, and an X display for WebKit (MiniBrowser has no headless mode).
 """
+import base64
 import json
 import os
 import shutil
@@ -42,6 +43,8 @@ LIMITS = {
         "no phone keyboard coming up: the visual viewport cannot be shrunk; the bar is"
         " checked as the page scrolls",
         "no window narrower than 447 CSS px: the phone layout runs in a 360 x 740 frame",
+        "no print: WebKitWebDriver has no print command; the printed report is checked in"
+        " Chromium and Firefox",
     ],
     "firefox": [
         "no touch: Marionette's touch actions are not used; a tap is played as a mouse click",
@@ -523,6 +526,24 @@ def check_plan_links(engine, steps_program, checks, site_url, shots=None):
         save(s, shots, "%s-desktop-plan.png" % engine.name)
 
 
+def check_printed(engine, form, site_url, steps_program, checks):
+    """Firefox's own print to PDF (WebDriver's print, on A4 with the report's margins) of a
+    situation opened by its link, read back as page_test reads Chromium's."""
+    s = engine.session
+    url = site_url + "index.html"
+    link = url + "#v1&edu=3&age=30&pen=12"
+    expected = page_test.expected_print(url, link, steps_program)
+    s.command("Navigate", url="about:blank")
+    s.command("Navigate", url=link)
+    # The second part has come: the scheme's marks are the situation's.
+    s.wait_for("%s.includes('合计 ' + %s + ' 分')" % (page_test.MARKS,
+                                                    json.dumps(expected["total"])))
+    data = s.command("Print", orientation="portrait", background=False,
+                     page={"width": 21.0, "height": 29.7},
+                     margin={"top": 1.2, "bottom": 1.2, "left": 1.2, "right": 1.2})
+    page_test.check_pdf(base64.b64decode(data), form, expected, checks, engine.name + ": ")
+
+
 def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     s = engine.session
     url = site_url + "index.html"
@@ -545,6 +566,8 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     page_test.check_contrast(s, form, checks, engine.name + ": ", phone=False)
     check_early_link(engine, form, site_url, steps_program, checks)
     check_plan_links(engine, steps_program, checks, site_url, shots)
+    if engine.name == "firefox":
+        check_printed(engine, form, site_url, steps_program, checks)
 
 
 def run_phone(engine, form, site_url, steps_program, checks, shots, folder):

@@ -1457,6 +1457,93 @@ PICTURE = """(() => { const p = document.getElementById('Picture1'), r = p.getBo
             p.complete && p.naturalWidth > 0]; })()"""
 
 
+# The form's commands, which the printed report never shows.
+FORM_COMMANDS = ("重置", "身份证解读", "统一（月）", "电脑版", "手机版")
+
+
+def expected_print(url, link, steps_program):
+    """What the report of the situation a link opens says, by the native helper: the link
+    from the page at url, the total, the verdict and the path's sentence."""
+    out = subprocess.run([steps_program], input="open\t年龄\t%s\ncopy\t年龄\t%s\npath\t年龄\n"
+                         % (link, url), capture_output=True, text=True, check=True).stdout
+    opened, copied, walked = [json.loads(line) for line in out.splitlines()[-3:]]
+    total, verdict = opened["state"]["texts"][-2:]
+    return {"link": copied["said"].splitlines()[-1], "total": total, "verdict": verdict,
+            "sentence": walked["said"].splitlines()[0]}
+
+
+def check_pdf(data, form, expected, checks, mode):
+    """A printed report read back with poppler's pdfinfo and pdftotext, its QR code decoded
+    by zbarimg from the page drawn by pdftoppm."""
+    for tool in ("pdfinfo", "pdftotext", "pdftoppm", "zbarimg"):
+        if not shutil.which(tool):
+            checks.check(mode + "printing: %s is installed" % tool, True, False)
+            return
+    with tempfile.TemporaryDirectory() as folder:
+        pdf = os.path.join(folder, "report.pdf")
+        with open(pdf, "wb") as f:
+            f.write(data)
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+        checks.check(mode + "printed: one A4 page", ["1", True],
+                     [(re.findall(r"Pages:\s+(\d+)", info) or [""])[0], "(A4)" in info])
+        text = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], capture_output=True,
+                              text=True).stdout
+        flat = re.sub(r"\s+", "", text)
+        wanted = ["合计得分", expected["total"] + "分", "评分结果：" + expected["verdict"],
+                  expected["sentence"], "评分标准", expected["link"]]
+        checks.check(mode + "printed: the total, the verdict, the path's sentence, 评分标准, the link",
+                     wanted, [w for w in wanted if re.sub(r"\s+", "", w) in flat])
+        commands = FORM_COMMANDS + (form["copyAssessment"], form["printReport"])
+        checks.check(mode + "printed: none of the form's commands", [],
+                     [c for c in commands if c in text])
+        subprocess.run(["pdftoppm", "-r", "200", "-gray", "-png", pdf, os.path.join(folder, "page")],
+                       check=True)
+        decoded = subprocess.run(["zbarimg", "--quiet", "--raw", os.path.join(folder, "page-1.png")],
+                                 capture_output=True, text=True).stdout
+        checks.check(mode + "printed: the QR code decodes to the link", expected["link"] + "\n",
+                     decoded)
+
+
+def check_printed(browser, form, url, server, steps_program, checks, mode=""):
+    """The browser's own print of a situation opened by its link (Page.printToPDF, which
+    fires beforeprint as a print does): the report alone, on one A4 page (check_pdf). Then
+    Ctrl+P before the module's second part has come: the report waits for it."""
+    link = url + "#v1&edu=3&age=30&pen=12"
+    expected = expected_print(url, link, steps_program)
+    total, sentence = expected["total"], expected["sentence"]
+    browser.call("Page.navigate", url="about:blank")  # a fresh page, not a fragment's change
+    browser.wait_for("location.href === 'about:blank'")
+    browser.call("Page.navigate", url=link)
+    browser.wait_for(BOUND)
+    browser.wait_for("document.getElementById('合计得分').textContent === %s" % json.dumps(total))
+    # The second part has come: the scheme's marks are the situation's.
+    browser.wait_for("%s.includes('合计 ' + %s + ' 分')" % (MARKS, json.dumps(total)))
+    data = base64.b64decode(browser.call("Page.printToPDF", preferCSSPageSize=True)["data"])
+    check_pdf(data, form, expected, checks, mode)
+
+    # Ctrl+P with the second part held: nothing printed until it comes, then the report.
+    browser.call("Page.navigate", url="about:blank")
+    browser.wait_for("location.href === 'about:blank'")
+    browser.call("Network.setBypassServiceWorker", bypass=True)
+    browser.call("Network.setCacheDisabled", cacheDisabled=True)
+    server.hold(["pelmora-http.rest.wasm"])
+    try:
+        browser.call("Page.navigate", url=link)
+        browser.wait_for(BOUND)
+        browser.evaluate("window.print = () => { window.__printed = document.getElementById('report')"
+                         " && document.getElementById('report').textContent; }")
+        key(browser, "p", 2)
+        time.sleep(0.3)
+        held = browser.evaluate("window.__printed === undefined")
+    finally:
+        server.hold()
+        browser.call("Network.setCacheDisabled", cacheDisabled=False)
+        browser.call("Network.setBypassServiceWorker", bypass=False)
+    checks.check(mode + "Ctrl+P waits for the second part, then prints the report", [True, True],
+                 [held, bool(browser.wait_for("window.__printed && window.__printed.includes(%s)"
+                                              % json.dumps(sentence), 5))])
+
+
 def check_held_picture(browser, url, server, checks):
     """On a phone the QR code's picture, screens below the first, is asked for once the module
     has bound, not beside it; its box has its size meanwhile."""
@@ -1966,6 +2053,7 @@ def main():
         check_captions(browser, checks, "desktop")
         check_faces(browser, form, checks)
         check_contrast(browser, form, checks)
+        check_printed(browser, form, url, server, steps_program, checks)
 
         # The same steps on a phone, then what a phone needs beyond them.
         as_phone(browser)
@@ -1981,6 +2069,7 @@ def main():
         check_contrast(browser, form, checks, "phone: ", phone=True)
         check_narrow_phone(browser, checks)
         check_links(browser, form, steps_program, checks, url, link, site)
+        check_printed(browser, form, url, server, steps_program, checks, "phone: ")
         browser.call("Emulation.clearDeviceMetricsOverride")
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
         for event in browser.events:

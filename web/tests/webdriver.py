@@ -25,6 +25,7 @@ W3C_ROUTES = {
     "GetWindowRect": ("GET", "/window/rect"),
     "SwitchToFrame": ("POST", "/frame"),
     "DeleteSession": ("DELETE", ""),
+    "Print": ("POST", "/print"),
 }
 
 # W3C key values of the keys the runs press.

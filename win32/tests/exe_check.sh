@@ -7,7 +7,7 @@ set -euo pipefail
 exe=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-system_dlls='^(ADVAPI32|COMCTL32|GDI32|IMM32|KERNEL32|msvcrt|ole32|OLEAUT32|SHELL32|USER32|WINDOWSCODECS)\.dll$'
+system_dlls='^(ADVAPI32|COMCTL32|COMDLG32|GDI32|IMM32|KERNEL32|msvcrt|ole32|OLEAUT32|SHELL32|USER32|WINDOWSCODECS)\.dll$'
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
 echo "imports: $(echo $dlls)"
 others=$(grep -viE "$system_dlls" <<<"$dlls" || true)

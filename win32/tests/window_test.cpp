@@ -3,7 +3,9 @@
 // what the sheet holds and the listed fields the expected texts. Rectangles are the form's
 // own twips, divided by 15, not read back from the code under test.
 #include "form/announce.h"
+#include "form/fragment.h"
 #include "form/inputrules.h"
+#include "pelmora/pageaddress.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
 #include "win32/controlids.h"
@@ -734,7 +736,8 @@ TEST_F(Window, CopiesTheAssessment) {
     EXPECT_EQ(sheet.text(Field::养老月数), "42");
 
     press({VK_CONTROL, VK_SHIFT, 'C'});
-    EXPECT_EQ(clipboardText(), withCrLf(assessmentText(sheet, today())));
+    EXPECT_EQ(clipboardText(), withCrLf(form::withSituationLink(assessmentText(sheet, today()),
+                                                                sheet, kPageAddress)));
     EXPECT_EQ(sheet.text(Field::养老月数), "42"); // nothing typed into the box
 
     // The menu of a label, its first item picked by keys.
@@ -766,14 +769,15 @@ TEST_F(Window, CopiesTheAssessment) {
     pickFromMenu(item("年龄得分"), 1);
     UnhookWindowsHookEx(hook);
     const std::wstring copy = widen(form::kCopyAssessment);
-    EXPECT_EQ(caption, L"4 " + copy + L" " + copy);
-    EXPECT_EQ(clipboardText(), withCrLf(assessmentText(sheet, today())));
+    EXPECT_EQ(caption, L"5 " + copy + L" " + copy);
+    EXPECT_EQ(clipboardText(), withCrLf(form::withSituationLink(assessmentText(sheet, today()),
+                                                                sheet, kPageAddress)));
 }
 
-// The menu's fourth item, 使用说明, opens the guide beside the program (as the installer
+// The menu's fifth item, 使用说明, opens the guide beside the program (as the installer
 // puts it, and the build) in the browser, as the links are opened.
 TEST_F(Window, GuideFromTheMenu) {
-    pickFromMenu(item("合计得分"), 4);
+    pickFromMenu(item("合计得分"), 5);
     wchar_t program[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, program, MAX_PATH);
     std::wstring guide(program);
@@ -816,10 +820,10 @@ TEST_F(Window, F2OpensThePathWindow) {
     EXPECT_TRUE(pumpUntil(follows));
     EXPECT_NE(ListView_GetItemCount(opened->table()), 1);
 
-    // Closed, then opened from the menu's second item.
+    // Closed, then opened from the menu's third item (after the copy and 打印…).
     SendMessageW(opened->hwnd(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(opened->hwnd()));
-    pickFromMenu(item("合计得分"), 2);
+    pickFromMenu(item("合计得分"), 3);
     EXPECT_TRUE(IsWindowVisible(opened->hwnd()));
     EXPECT_EQ(window.timeWindow(), opened);
 
@@ -932,11 +936,11 @@ TEST_F(Window, SchemeTableByF3AndTheMenu) {
     press({VK_CONTROL, VK_SHIFT, 'C'});
     EXPECT_EQ(clipboardText(), withCrLf(schemetable::plainText(sheet)));
 
-    // Closed, then opened again from the main window's menu, its third item.
+    // Closed, then opened again from the main window's menu, its fourth item.
     SendMessageW(scheme.hwnd(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(scheme.hwnd()));
     SetForegroundWindow(window.hwnd());
-    pickFromMenu(item("年龄得分"), 3);
+    pickFromMenu(item("年龄得分"), 4);
     EXPECT_TRUE(IsWindowVisible(scheme.hwnd()));
     EXPECT_EQ(window.schemeWindow(), &scheme);
 }

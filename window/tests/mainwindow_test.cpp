@@ -7,6 +7,8 @@
 #include "window/frame.h"
 #include "window/mainwindow.h"
 #ifndef Q_MOC_RUN // moc cannot read the Chinese names in the sheet's headers
+#include "form/fragment.h"
+#include "pelmora/pageaddress.h"
 #include "present/compose.h"
 #include "present/schemetable.h"
 #include "present/timeline.h"
@@ -30,6 +32,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -673,8 +676,19 @@ void MainWindowTest::explanations() {
 
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(control<QLineEdit>("年龄"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(utf8(QGuiApplication::clipboard()->text()), assessmentText(*m_sheet, today()));
+    QCOMPARE(utf8(QGuiApplication::clipboard()->text()),
+             form::withSituationLink(assessmentText(*m_sheet, today()), *m_sheet, kPageAddress));
     QVERIFY(QGuiApplication::clipboard()->text().contains("年龄：42"));
+    QVERIFY(QGuiApplication::clipboard()->text().endsWith(QString::fromUtf8(kPageAddress.data()) +
+                                                          "#v1&age=42\n"));
+
+    // Beside the copy, the report: printed by Ctrl+P, or saved as a PDF.
+    const QList<QAction*> commands = m_window->actions();
+    QCOMPARE(commands.size(), 6);
+    QCOMPARE(utf8(commands[0]->text()), form::kCopyAssessment);
+    QCOMPARE(utf8(commands[1]->text()), form::kPrintReport);
+    QCOMPARE(commands[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QCOMPARE(utf8(commands[2]->text()), form::kExportPdf);
 }
 
 // F2 and the menu's second command open 入户时间推算, which follows the sheet while open:
@@ -682,9 +696,11 @@ void MainWindowTest::explanations() {
 void MainWindowTest::pathWindow() {
     showActive();
     const QList<QAction*> commands = m_window->actions();
-    QCOMPARE(commands.size(), 4);
-    QCOMPARE(commands[1]->text(), QString::fromUtf8(kPathTitle.data()));
-    QCOMPARE(commands[1]->shortcut(), QKeySequence(Qt::Key_F2));
+    const auto opener = std::find_if(commands.begin(), commands.end(), [](QAction* a) {
+        return a->text() == QString::fromUtf8(kPathTitle.data());
+    });
+    QVERIFY(opener != commands.end());
+    QCOMPARE((*opener)->shortcut(), QKeySequence(Qt::Key_F2));
 
     QTest::keyClick(control<QLineEdit>("年龄"), Qt::Key_F2);
     auto* window = m_window->findChild<QWidget*>(QString::fromUtf8(kPathTitle.data()));
