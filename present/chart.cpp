@@ -199,4 +199,15 @@ Chart chartOf(const Path& path, const Path& plan, ChartSize size) {
     return compose(path, plan.planned.empty() ? nullptr : &plan, size);
 }
 
+std::vector<ChartStroke> strokesOf(const Chart& chart) {
+    std::vector<ChartStroke> strokes;
+    if (!chart.planSteps.empty())
+        strokes.push_back({chart.planSteps, Series::Plan});
+    if (!chart.steps.empty())
+        strokes.push_back({chart.steps, Series::AsThings});
+    for (const ChartSample& sample : chart.legend)
+        strokes.push_back({{sample.from, sample.to}, sample.series});
+    return strokes;
+}
+
 } // namespace pelmora

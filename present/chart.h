@@ -102,6 +102,17 @@ struct Chart {
     double yOf(double total) const;
 };
 
+// A step line or a legend's sample, to be drawn as its series is: as things stand thin,
+// the plan's thick.
+struct ChartStroke {
+    std::vector<ChartPoint> points;
+    Series series;
+};
+
+// Every step line and sample of a chart in the order a view draws them: the plan's line
+// under the line as things stand, then the legend's samples.
+std::vector<ChartStroke> strokesOf(const Chart& chart);
+
 // Empty (nothing to draw) when the path could not be worked out.
 Chart chartOf(const Path& path, ChartSize size = kDesktopChart);
 // Both lines: as things stand, and the plan's with its changes and its first pass marked,

@@ -70,12 +70,8 @@ std::string chartSvg(const Chart& chart) {
             out += (i ? " " : "") + x(points[i].x) + "," + y(points[i].y);
         out += "\"/>";
     };
-    if (!chart.planSteps.empty())
-        polyline(chart.planSteps, Series::Plan);
-    if (!chart.steps.empty())
-        polyline(chart.steps, Series::AsThings);
-    for (const ChartSample& sample : chart.legend)
-        polyline({sample.from, sample.to}, sample.series);
+    for (const ChartStroke& stroke : strokesOf(chart))
+        polyline(stroke.points, stroke.series);
     out += "</g>";
     for (const ChartMark& m : chart.marks) {
         const double cx = m.at.x * size.width, cy = m.at.y * size.height;

@@ -64,12 +64,8 @@ void paintChart(HDC dc, const Chart& chart, const RECT& box, double scale, HFONT
         SelectObject(dc, series == Series::Plan ? planPen : step);
         Polyline(dc, points.data(), int(points.size()));
     };
-    if (!chart.planSteps.empty())
-        polyline(chart.planSteps, Series::Plan);
-    if (!chart.steps.empty())
-        polyline(chart.steps, Series::AsThings);
-    for (const ChartSample& sample : chart.legend)
-        polyline({sample.from, sample.to}, sample.series);
+    for (const ChartStroke& stroke : strokesOf(chart))
+        polyline(stroke.points, stroke.series);
     SelectObject(dc, ink);
     const int r = scaled(kChartRingRadius), d = scaled(kChartDiamondRadius);
     for (const ChartMark& m : chart.marks) {

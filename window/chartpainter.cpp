@@ -36,12 +36,8 @@ void paintChart(QPainter& painter, const Chart& chart, const QRectF& box) {
                 : QPen(line, kChartStepWidth * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter.drawPolyline(shape);
     };
-    if (!chart.planSteps.empty())
-        polyline(chart.planSteps, Series::Plan);
-    if (!chart.steps.empty())
-        polyline(chart.steps, Series::AsThings);
-    for (const ChartSample& sample : chart.legend)
-        polyline({sample.from, sample.to}, sample.series);
+    for (const ChartStroke& stroke : strokesOf(chart))
+        polyline(stroke.points, stroke.series);
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const ChartMark& m : chart.marks) {

@@ -409,6 +409,12 @@ TEST(Chart, PlanDrawnBesideThePath) {
     EXPECT_EQ(chart.legend[1].series, Series::Plan);
     for (const ChartSample& sample : chart.legend)
         EXPECT_LT(sample.from.y, chart.plot.top);
+    // Drawn in this order: the plan's line under the line as things stand, then the samples.
+    std::vector<Series> drawn;
+    for (const ChartStroke& stroke : strokesOf(chart))
+        drawn.push_back(stroke.series);
+    EXPECT_EQ(drawn, (std::vector<Series>{Series::Plan, Series::AsThings, Series::AsThings,
+                                          Series::Plan}));
 
     const double column = (chart.plot.right - chart.plot.left) / 61;
     std::vector<std::pair<MarkShape, double>> marks;
