@@ -75,6 +75,7 @@ struct Case {
     const char* name;
     Steps steps;
     std::vector<std::string> inOrder; // besides the headings, which every case checks
+    Plan plan = {};
 };
 
 const Case kCases[] = {
@@ -88,6 +89,11 @@ const Case kCases[] = {
       "▶ 当前："}},
     {"NeverPassing", kNeverPassing, {"居住时长", "3400", "照现状五年内达不到：最高 75 分"}},
     {"NotANumber", {{Field::年龄, "四十"}}, {"四十", "无法推算：年龄“四十”不是数字"}},
+    {"WithAPlan",
+     kFailing,
+     {"照此本月即积分通过", "照现状，", "计划：2027年6月：学历改为“全日制本科有学位”",
+      "按计划，2027年6月"},
+     {{6, Field::选择学历, "全日制本科有学位"}}},
 };
 
 class ReportTest : public ::testing::TestWithParam<Case> {};
@@ -95,7 +101,7 @@ class ReportTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ReportTest, PartsInOrderOnOnePage) {
     ScoreSheet sheet(fixedYear);
     play(sheet, GetParam().steps);
-    const Report full = compose(sheet, kDay, kLink);
+    const Report full = compose(sheet, kDay, kLink, GetParam().plan);
     const std::vector<PartKind> order{PartKind::Title, PartKind::Situation, PartKind::Scores,
                                       PartKind::Why,   PartKind::Path,      PartKind::Scheme,
                                       PartKind::Link,  PartKind::Version};
