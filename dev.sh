@@ -13,10 +13,10 @@ cd "$(dirname "$0")"
 
 # Build and run: compilers, CMake, Qt 6 Widgets with its xcb and offscreen plugins,
 # python3-markdown, which makes the user's guide that the program opens from its menu, and the
-# QR Code generator library for the printed report's code (the Windows and page builds fetch
-# the same version's source from Debian instead).
+# QR Code generator library (its C flavour) for the printed report's code (the Windows and
+# page builds fetch the same version's source from Debian instead).
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev python3-markdown
-    libqrcodegencpp-dev pkg-config)
+    libqrcodegen-dev pkg-config)
 # Tests: GoogleTest, Google Benchmark, clang with the sanitizer and fuzzer runtimes,
 # a decimal-comma locale, the QR-code decoder that checks the pictures, poppler's tools that
 # read the printed report's PDF back (pages, text, fonts, the page as a picture), and

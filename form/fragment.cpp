@@ -141,8 +141,16 @@ std::optional<CarriedChange> carriedChange(const Control& c, std::string_view va
     if (value.size() < 8 || value[6] != '.' ||
         !std::all_of(value.begin(), value.begin() + 6, [](char d) { return d >= '0' && d <= '9'; }))
         return std::nullopt;
-    const int year = std::stoi(std::string(value.substr(0, 4)));
-    const int month = std::stoi(std::string(value.substr(4, 2)));
+    // The digits checked above, read by hand: std::stoi's error path would bring printf into
+    // the page's first part, and <charconv>'s reader is much larger than these lines.
+    const auto number = [](std::string_view digits) {
+        int n = 0;
+        for (char d : digits)
+            n = n * 10 + (d - '0');
+        return n;
+    };
+    const int year = number(value.substr(0, 4));
+    const int month = number(value.substr(4, 2));
     if (month < 1 || month > 12)
         return std::nullopt;
     const Field field = *fieldByName(c.name);

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Fetches the QR Code generator library's original source tarball from Debian's source
 # package qr-code-generator into DIR, checks it against its pinned checksum and extracts
-# its C++ part (cpp/qrcodegen.cpp and .hpp) to DIR/qrcodegen/. For the builds that cannot
-# use Debian's libqrcodegencpp-dev (Windows, the page). Apt runs on a configuration of the
+# its C part (c/qrcodegen.c and .h) to DIR/qrcodegen/. For the builds that cannot use
+# Debian's libqrcodegen-dev (Windows, the page). Apt runs on a configuration of the
 # build tree's own: the system's sources and state are neither read nor written.
 #   fetch-qrcodegen.sh DIR
 set -eu
@@ -39,4 +39,4 @@ verified || {
 
 rm -rf qrcodegen
 mkdir qrcodegen
-tar -xzf "$TARBALL" -C qrcodegen --strip-components=2 --wildcards '*/cpp/qrcodegen.cpp' '*/cpp/qrcodegen.hpp'
+tar -xzf "$TARBALL" -C qrcodegen --strip-components=2 --wildcards '*/c/qrcodegen.c' '*/c/qrcodegen.h'
