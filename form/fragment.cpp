@@ -141,16 +141,8 @@ std::optional<CarriedChange> carriedChange(const Control& c, std::string_view va
     if (value.size() < 8 || value[6] != '.' ||
         !std::all_of(value.begin(), value.begin() + 6, [](char d) { return d >= '0' && d <= '9'; }))
         return std::nullopt;
-    // Six digits, checked above: read as such, not through std::stoi, whose failure path
-    // brings printf into the page's first part.
-    const auto number = [&](std::size_t from, std::size_t count) {
-        int n = 0;
-        for (std::size_t i = from; i < from + count; ++i)
-            n = n * 10 + (value[i] - '0');
-        return n;
-    };
-    const int year = number(0, 4);
-    const int month = number(4, 2);
+    const int year = std::stoi(std::string(value.substr(0, 4)));
+    const int month = std::stoi(std::string(value.substr(4, 2)));
     if (month < 1 || month > 12)
         return std::nullopt;
     const Field field = *fieldByName(c.name);
