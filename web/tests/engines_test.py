@@ -453,6 +453,41 @@ def check_without_worker(engine, form, page, steps_program, checks):
                   {k: seen.get(k) for k in ("texts", "picked", "enabled", "checked")}])
 
 
+def check_second_visit_offline(engine, form, site_url, folder, steps_program, checks):
+    """After one visit over http the worker alone serves the next: with the server failing
+    every file, the page loads and computes. Checked in Firefox; WebKit's MiniBrowser under
+    its driver gets a worker, yet loads nothing from it with the server failing (what it
+    shows is printed, not judged)."""
+    s = engine.session
+    url = site_url + "index.html"
+    load(engine, url)
+    s.wait_for("navigator.serviceWorker && navigator.serviceWorker.controller !== null", 15)
+    out = subprocess.run([steps_program], input="type\t年龄\t3\n", capture_output=True,
+                         text=True, check=True).stdout.splitlines()
+    expected = expected_view(form, json.loads(out[-1])["state"])
+    SERVER.hold(os.listdir(folder), seconds=0, status=503)
+    try:
+        s.command("Navigate", url="about:blank")
+        usable = bool(load(engine, url))
+        if usable:
+            s.click("年龄")
+            s.evaluate("document.activeElement.select()")
+            s.keys("3")
+            s.wait_for("document.getElementById('年龄得分').textContent === %s"
+                       % json.dumps(expected["texts"]["年龄得分"]), 2)
+        seen = s.evaluate(SHOWN % json.dumps(form)) if usable else {}
+    finally:
+        SERVER.hold()
+    what = "%s: a second visit with every file failing on the server: usable, 3 typed into 年龄" \
+        % engine.name
+    seen = [usable, {k: seen.get(k) for k in ("texts", "picked", "enabled", "checked")}]
+    if engine.name == "firefox":
+        checks.check(what, [True, expected], seen)
+    else:
+        print("   not judged: %s: %s" % (what, "as expected" if seen == [True, expected]
+                                         else "not usable" if not usable else "other values"))
+
+
 def check_early_link(engine, form, site_url, steps_program, checks):
     """A page opened from a link while its scripts are held back, acted on by the user's own
     keys and click meanwhile: when they come, the link first, then the user's actions in
@@ -568,6 +603,7 @@ def run_desktop(engine, form, site_url, steps_program, checks, shots, folder):
     check_plan_links(engine, steps_program, checks, site_url, shots)
     if engine.name == "firefox":
         check_printed(engine, form, site_url, steps_program, checks)
+    check_second_visit_offline(engine, form, site_url, folder, steps_program, checks)
 
 
 def run_phone(engine, form, site_url, steps_program, checks, shots, folder):

@@ -3,13 +3,17 @@
 and mouse events, and checks what it shows against a native run of the same steps.
 
     /usr/bin/python3 web/tests/page_test.py SITE STEPS AXE [--measure N] [--screenshots DIR]
+        [--phone-profile N [--beside OTHER_SITE[:OTHER_SITE...]]]
 
 SITE is the built folder (build/web/site), STEPS the native helper web_steps (it plays
 each step on a score sheet and prints what the page should show), AXE axe-core's
 axe.min.js. The page is served from SITE by a server on 127.0.0.1 and opened from disk
 too. --measure N loads the page N times and prints the medians of load to first key
-handled and of key to the frame that shows the digit; --screenshots saves the page at
-desktop width and at 360 px. Exit status 0 when every check passed, 1 when one failed,
+handled and of key to the frame that shows the digit; --phone-profile N loads it N times
+on a phone's slow link, first visits then second visits from the worker, and prints the
+medians of the first contentful paint, of the bind (early.bound turning true) and of the
+bind after the paint; --beside measures other builds of the site in turn with it, each
+from a server of its own; --screenshots saves the page at desktop width and at 360 px. Exit status 0 when every check passed, 1 when one failed,
 2 when the test could not run. Needs Debian's chromium and python3-websocket.
 """
 import base64
@@ -1322,6 +1326,29 @@ def check_painted_first(browser, form, url, server, checks):
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
 
 
+# The page's requests in the order they were sent, by file name, with when each started.
+ASKED = """[performance.getEntriesByName('first-contentful-paint')[0].startTime,
+    performance.getEntriesByType('resource').map(e => [e.name.split('/').pop(), e.startTime])]"""
+
+
+def check_asked_in_order(browser, url, checks):
+    """Over http, before a worker: the banner is the first file asked for after the page,
+    and the module's files are asked for only once the form is painted (web/early.js), so
+    that on a slow link they never share it with the page and the banner."""
+    browser.events.clear()
+    load(browser, url)
+    asked = [e["params"]["request"]["url"].split("/")[-1] for e in browser.events
+             if e["method"] == "Network.requestWillBeSent" and e["params"].get("type") != "Document"]
+    paint, timed = browser.evaluate(ASKED)
+    checks.check("the banner asked for first; the module's files, each once, after the first"
+                 " paint", [browser.evaluate(
+                     "document.querySelector('link[rel=preload][as=image]').href")
+                     .split("/")[-1], {name: [True] for name in SCRIPTS}],
+                 [asked[0] if asked else None,
+                  {name: [start >= paint for file, start in timed if file == name]
+                   for name in SCRIPTS}])
+
+
 # ---------------------------------------------------------------------------------------
 # Before the module: what the user does is kept, and a module that cannot come says so
 
@@ -1872,62 +1899,83 @@ def measure(browser, url, runs, phone=False):
     return statistics.median(loads), statistics.median(frames)
 
 
-# For the phone's profile: a digit typed at once (as soon as the form is parsed) and the time
-# its score shows, which is when the module has bound and replayed it.
-TYPED_AT_ONCE = """
-document.addEventListener('DOMContentLoaded', () => {
-    const box = document.getElementById('年龄'), score = document.getElementById('年龄得分');
-    const start = score.textContent;
-    new MutationObserver(() => {
-        if (score.textContent !== start)
-            window.__bound ??= performance.now();
-    }).observe(score, {childList: true, characterData: true, subtree: true});
-    box.value = '35';
-    box.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: '5', bubbles: true}));
-});
+# For the phone's profile: early.bound turns true in early.claim(), which clears the scripts'
+# timer at once; the bind is timed there, before the bind's own work.
+BOUND_PROBE = """
+{
+    const clear = window.clearTimeout;
+    window.clearTimeout = function (...args) {
+        if (window.__bound === undefined && typeof early === 'object' && early.bound)
+            window.__bound = performance.now();
+        return clear.apply(window, args);
+    };
+}
 """
 # Lighthouse's mobile profile, applied for real: 150 ms, 180,000 and 84,375 bytes a second.
 PHONE_NETWORK = {"offline": False, "latency": 150, "downloadThroughput": 180000,
                  "uploadThroughput": 84375}
+UNTHROTTLED = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
 
 
-def measure_phone_profile(browser, url, runs):
-    """A phone on Lighthouse's mobile profile, each load cold (no cache, no worker), the site
-    served compressed: from navigation to the first contentful paint and to the module bound.
-    Returns the medians in ms."""
+def timed_load(browser, url):
+    """One load: its first contentful paint and its bind, in ms from the navigation."""
+    browser.call("Page.navigate", url=url)
+    if not browser.wait_for("location.href === %s && window.__bound !== undefined &&"
+                            " performance.getEntriesByName('first-contentful-paint').length"
+                            % json.dumps(url), 30):
+        raise RuntimeError("the module did not bind within 30 s")
+    return browser.evaluate("[performance.getEntriesByName('first-contentful-paint')[0]"
+                            ".startTime, window.__bound]")
+
+
+def measure_phone_profile(browser, urls, runs):
+    """A phone on Lighthouse's mobile profile (DevTools' throttling), the site served
+    compressed, the HTTP cache off: first visits (no worker), then second visits, once an
+    unthrottled visit has installed the worker; the pages of urls in turn. Prints, per page
+    and visit, the medians of the first contentful paint, of the bind and of the bind after
+    the paint, and returns them."""
     as_phone(browser)
-    browser.call("Network.setCacheDisabled", cacheDisabled=True)
-    browser.call("Network.setBypassServiceWorker", bypass=True)
-    browser.call("Network.emulateNetworkConditions", **PHONE_NETWORK)
-    browser.call("Emulation.setCPUThrottlingRate", rate=4)
-    probe = browser.call("Page.addScriptToEvaluateOnNewDocument", source=TYPED_AT_ONCE)
-    paints, bound = [], []
+    probe = browser.call("Page.addScriptToEvaluateOnNewDocument", source=BOUND_PROBE)
+    loads = {(url, visit): [] for url in urls for visit in ("first", "second")}
     try:
+        browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        browser.call("Emulation.setCPUThrottlingRate", rate=4)
+        browser.call("Network.setBypassServiceWorker", bypass=True)
+        browser.call("Network.emulateNetworkConditions", **PHONE_NETWORK)
         for _ in range(runs):
-            browser.call("Page.navigate", url=url)
-            if not browser.wait_for("location.href === %s && window.__bound" % json.dumps(url),
-                                    30):
-                raise RuntimeError("the module did not bind within 30 s")
-            paint, done = browser.evaluate(
-                "[performance.getEntriesByName('first-contentful-paint')[0].startTime,"
-                " window.__bound]")
-            paints.append(paint)
-            bound.append(done)
+            for url in urls:
+                loads[url, "first"].append(timed_load(browser, url))
+        browser.call("Network.setBypassServiceWorker", bypass=False)
+        browser.call("Network.emulateNetworkConditions", **UNTHROTTLED)
+        browser.call("Emulation.setCPUThrottlingRate", rate=1)
+        for url in urls:
+            timed_load(browser, url)
+            if not browser.wait_for("navigator.serviceWorker.controller !== null", 30):
+                raise RuntimeError("no worker controls %s" % url)
+        browser.call("Emulation.setCPUThrottlingRate", rate=4)
+        browser.call("Network.emulateNetworkConditions", **PHONE_NETWORK)
+        for _ in range(runs):
+            for url in urls:
+                loads[url, "second"].append(timed_load(browser, url))
     finally:
         browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=probe["identifier"])
         browser.call("Emulation.setCPUThrottlingRate", rate=1)
-        browser.call("Network.emulateNetworkConditions", offline=False, latency=0,
-                     downloadThroughput=-1, uploadThroughput=-1)
+        browser.call("Network.emulateNetworkConditions", **UNTHROTTLED)
         browser.call("Network.setBypassServiceWorker", bypass=False)
         browser.call("Network.setCacheDisabled", cacheDisabled=False)
         browser.call("Emulation.clearDeviceMetricsOverride")
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
-    gaps = [b - p for p, b in zip(paints, bound)]
-    print("   phone profile, %d cold loads: first paint median %.0f ms (%.0f to %.0f), bound %.0f"
-          " ms (%.0f to %.0f), bound after the paint %.0f ms (%.0f to %.0f)"
-          % (runs, statistics.median(paints), min(paints), max(paints), statistics.median(bound),
-             min(bound), max(bound), statistics.median(gaps), min(gaps), max(gaps)))
-    return statistics.median(paints), statistics.median(bound), statistics.median(gaps)
+    medians = {}
+    for (url, visit), pairs in loads.items():
+        paints, bound = [p for p, _ in pairs], [b for _, b in pairs]
+        gaps = [b - p for p, b in pairs]
+        medians[url, visit] = tuple(statistics.median(x) for x in (paints, bound, gaps))
+        print("   phone profile, %s, %s visit%s, %d loads: first paint %.0f ms (%.0f to %.0f),"
+              " bound %.0f ms (%.0f to %.0f), bound after the paint %.0f ms (%.0f to %.0f)"
+              % (url, visit, "" if visit == "first" else " (from the worker)", runs,
+                 medians[url, visit][0], min(paints), max(paints), medians[url, visit][1],
+                 min(bound), max(bound), medians[url, visit][2], min(gaps), max(gaps)))
+    return medians
 
 
 def screenshots(browser, url, folder):
@@ -2010,7 +2058,16 @@ def main():
                     measure(browser, where, int(options["--measure"]), phone)
             return 0
         if "--phone-profile" in options:
-            measure_phone_profile(browser, url, int(options["--phone-profile"]))
+            # Other builds of the site (FOLDER:FOLDER...), measured in turn with this one.
+            beside = [Server(folder) for folder in options.get("--beside", "").split(":")
+                      if folder]
+            try:
+                measure_phone_profile(browser, [url] + ["http://127.0.0.1:%d/index.html" % s.port
+                                                        for s in beside],
+                                      int(options["--phone-profile"]))
+            finally:
+                for other in beside:
+                    other.close()
             return 0
         if "--screenshots" in options:
             screenshots(browser, url, options["--screenshots"])
@@ -2025,6 +2082,7 @@ def main():
         check_painted_first(browser, form, url, server, checks)
         # Before the module, with scripts held or failed by the server: no worker answers.
         browser.call("Network.setBypassServiceWorker", bypass=True)
+        check_asked_in_order(browser, url, checks)
         check_early(browser, form, url, server, steps_program, checks, phone=False)
         check_early_link(browser, form, url, server, steps_program, checks)
         check_early_refused(browser, form, url, server, steps_program, checks)
