@@ -317,12 +317,17 @@ function settle() {
             return;
         idleQueued = true;
         // With the module's second part still to come, once it has come and the page is
-        // idle again: its arrival is no idle time.
+        // idle again: its arrival is no idle time. One view a slice: the path with a plan
+        // and the scheme's marks together were one task long enough to hold up a tap.
         later(function idle() {
             if (!restReady)
                 return withRest(() => later(idle));
+            const next = views.find((v) => v.stale);
+            if (next)
+                bringUp(next);
+            if (views.some((v) => v.stale))
+                return later(idle);
             idleQueued = false;
-            views.filter((v) => v.stale).forEach(bringUp);
         });
     }, Math.min(1000, 6 * changes)));
 }
