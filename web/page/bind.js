@@ -93,16 +93,22 @@ if (viewport) {
 // (or, where the browser keeps no idle time, a timer), at the latest a second on: no task
 // long enough to hold up a tap follows the bind. A section further down computes its
 // contents here, or when it first comes near the screen.
+// A slice may ask for another: one idle callback is ever queued.
 const slices = [];
 const whenIdle = window.requestIdleCallback || ((run) => setTimeout(run, 1));
-const nextSlice = () => whenIdle(() => {
-    slices.shift()();
-    if (slices.length)
-        nextSlice();
-}, {timeout: 1000});
+let sliceQueued = false;
+function nextSlice() {
+    sliceQueued = true;
+    whenIdle(() => {
+        sliceQueued = false;
+        slices.shift()();
+        if (slices.length && !sliceQueued)
+            nextSlice();
+    }, {timeout: 1000});
+}
 function later(task) {
     slices.push(task);
-    if (slices.length === 1)
+    if (!sliceQueued)
         nextSlice();
 }
 

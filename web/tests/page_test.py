@@ -495,6 +495,8 @@ def check_jump_to_end(browser, steps_program, checks, url, mode=""):
     helper = subprocess.run([steps_program], input="path\t年龄\n", capture_output=True,
                             text=True, check=True)
     sentence = json.loads(helper.stdout.splitlines()[-1])["said"].split("\n")[0]
+    browser.call("Runtime.enable")
+    del browser.events[:]
     load(browser, url)
     checks.check(mode + "after the bind: no focus stop without a size", [],
                  browser.evaluate(SIZELESS_STOPS))
@@ -504,6 +506,11 @@ def check_jump_to_end(browser, steps_program, checks, url, mode=""):
                                        % json.dumps(sentence), 3)))
     checks.check(mode + "with the path shown: no focus stop without a size", [],
                  browser.evaluate(SIZELESS_STOPS))
+    time.sleep(2)  # the idle slices after the bind, each within a second
+    browser.evaluate("0")
+    checks.check(mode + "no uncaught exception as the page binds and goes idle", [],
+                 [e["params"]["exceptionDetails"].get("exception", {}).get("description")
+                  for e in browser.events if e["method"] == "Runtime.exceptionThrown"])
 
 
 def run_more(browser, form, steps_program, checks, played):
