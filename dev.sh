@@ -41,11 +41,11 @@ SCREEN_READER_PACKAGES=(orca speech-dispatcher)
 # the font's WOFF2, headless Chromium and the Python client of its DevTools protocol, and a
 # phone's system face for Chinese (Android's own fallback face), which the phone layout
 # draws with until the bundled face arrives; python3-markdown for the user's guide, a page of
-# the site's own; npm fetches axe-core for the audit and
+# the site's own; terser shortens the page's scripts; npm fetches axe-core for the audit and
 # Lighthouse for the figures (Debian's nodejs and npm, unless a node with its own npm is
 # there already).
 WEB_PACKAGES=(emscripten chromium python3-websocket python3-fonttools python3-brotli
-    fonts-droid-fallback python3-markdown)
+    fonts-droid-fallback python3-markdown terser)
 command -v npm >/dev/null || WEB_PACKAGES+=(nodejs npm)
 # The page in the other engines a phone uses: Firefox ESR (driven over its own Marionette,
 # as Debian has no geckodriver) and WebKitGTK's MiniBrowser under WebKitWebDriver, on an X

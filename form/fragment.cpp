@@ -301,15 +301,17 @@ ReadFragment readFragment(std::string_view fragment) {
         std::optional<std::string> text;
         if (c && !repeated && equals != std::string_view::npos)
             text = carriedText(*c, all[i].substr(equals + 1));
-        if (text)
-            read.inputs.push_back({c, std::move(*text)});
-        else
+        if (!text) {
             ++read.skipped;
+            continue;
+        }
+        // In the form's tab order, the link's order among equals: placed as read rather
+        // than sorted after (a stable sort is 3 kB of the page's first module part).
+        const auto at =
+            std::upper_bound(read.inputs.begin(), read.inputs.end(), c->tab,
+                             [](int tab, const CarriedInput& in) { return tab < in.control->tab; });
+        read.inputs.insert(at, {c, std::move(*text)});
     }
-    std::stable_sort(read.inputs.begin(), read.inputs.end(),
-                     [](const CarriedInput& a, const CarriedInput& b) {
-                         return a.control->tab < b.control->tab;
-                     });
     return read;
 }
 

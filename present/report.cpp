@@ -8,6 +8,7 @@
 #include "pelmora/version.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace pelmora::report {
@@ -110,7 +111,11 @@ const Part& Report::part(PartKind kind) const {
     for (const Part& p : parts)
         if (p.kind == kind)
             return p;
+#if defined(__cpp_exceptions)
     throw std::logic_error("a report without one of its parts");
+#else
+    std::abort(); // where nothing could catch it (the page's module), as a throw would end
+#endif
 }
 
 Part& Report::part(PartKind kind) {

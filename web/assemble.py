@@ -37,6 +37,7 @@ import html
 import json
 import os
 import shutil
+import subprocess
 
 # Where the one-column layout applies, unless the user chose a layout.
 PHONE_QUERY = "(max-width: 599px), (pointer: coarse)"
@@ -85,6 +86,23 @@ def compact(script):
     comment spanning lines (web/early.js, web/page/)."""
     return "\n".join(line.strip() for line in script.splitlines()
                      if line.strip() and not line.strip().startswith("//")) + "\n"
+
+
+def minified(script):
+    """A script as Debian's terser writes it, its local names shortened and its dead code
+    dropped: the scripts a phone waits for are a fifth to a third smaller compressed. Its
+    top-level names stay, which the page's scripts share."""
+    environment = dict(os.environ)
+    environment["NODE_PATH"] = ":".join(filter(None, ["/usr/share/nodejs",
+                                                       environment.get("NODE_PATH")]))
+    try:
+        done = subprocess.run(["terser", "--compress", "passes=2", "--mangle", "--ecma", "2020"],
+                              input=script, capture_output=True, text=True, env=environment)
+    except FileNotFoundError:
+        raise SystemExit("assemble.py: terser is missing (Debian package terser)")
+    if done.returncode != 0:
+        raise SystemExit("assemble.py: terser failed:\n" + done.stderr)
+    return done.stdout
 
 
 def digest(text):
@@ -558,7 +576,15 @@ def main():
                          (os.path.splitext(args.module_http)[0] + ".wasm", HTTP_WASM_FILE),
                          (os.path.splitext(args.module_http)[0] + ".rest.wasm", HTTP_REST_FILE)] + \
             [(p, os.path.basename(p)) for p in args.icons + args.pictures]:
-        shutil.copyfile(source, os.path.join(site, name))
+        if name == HTTP_MODULE_FILE:
+            # The loader emscripten writes keeps its long local names: it waits beside the
+            # module on a phone's slow link.
+            with open(source, encoding="utf-8") as f:
+                loader = minified(f.read())
+            with open(os.path.join(site, name), "w", encoding="utf-8") as f:
+                f.write(loader)
+        else:
+            shutil.copyfile(source, os.path.join(site, name))
         files.append(name)
     # The guide's page and its pictures, beside index.html, kept by the worker like the rest.
     if args.guide:
@@ -578,7 +604,7 @@ def main():
             script += compact(f.read())
     script += "}\n"
     with open(os.path.join(site, "page.js"), "w", encoding="utf-8") as f:
-        f.write(script)
+        f.write(minified(script))
     files.append("page.js")
     woff2(args.font, os.path.join(site, FONT_FILE))
     files.append(FONT_FILE)
@@ -600,9 +626,11 @@ def main():
             "@STILL_LOADING@", json.dumps(form.form["stillLoading"], ensure_ascii=False))
     if "</" in loader or "@" in loader:
         raise SystemExit("assemble.py: web/early.js cannot be written inline")
-    # Inline it is fetched and parsed before the first paint: its comments and indentation
-    # stay in web/early.js.
-    loader = compact(loader)
+    # Inline it is fetched and parsed before the first paint: its comments, indentation and
+    # long names stay in web/early.js.
+    loader = minified(loader)
+    if "</" in loader:
+        raise SystemExit("assemble.py: web/early.js cannot be written inline")
     policy = "; ".join([
         "default-src 'none'",
         "script-src 'self' %s 'wasm-unsafe-eval'" % digest(loader),

@@ -105,5 +105,13 @@ if (!early.focused)
 // typed: see web/serviceworker.js), once the page works: its fetch of every file would
 // share a slow link with the module. Opened from disk there is none; where it fails to
 // register or install, the page goes on from the network.
-if (location.protocol.startsWith('http') && 'serviceWorker' in navigator)
-    later(() => navigator.serviceWorker.register('serviceworker.js').catch(() => {}));
+// The manifest too, with the icons the browser fetches for it.
+if (location.protocol.startsWith('http')) {
+    later(() => {
+        const manifest = document.createElement('link');
+        Object.assign(manifest, {rel: 'manifest', href: 'manifest.webmanifest'});
+        document.head.append(manifest);
+        if ('serviceWorker' in navigator)
+            navigator.serviceWorker.register('serviceworker.js').catch(() => {});
+    });
+}

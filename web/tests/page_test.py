@@ -1333,26 +1333,30 @@ def check_painted_first(browser, form, url, server, checks):
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
 
 
-# The page's requests in the order they were sent, by file name, with when each started.
-ASKED = """[performance.getEntriesByName('first-contentful-paint')[0].startTime,
+# The page's requests by file name, with when each started, and when its markup was parsed.
+ASKED = """[performance.getEntriesByType('navigation')[0].domInteractive,
     performance.getEntriesByType('resource').map(e => [e.name.split('/').pop(), e.startTime])]"""
 
 
 def check_asked_in_order(browser, url, checks):
-    """Over http, before a worker: the banner is the first file asked for after the page,
-    and the module's files are asked for only once the form is painted (web/early.js), so
-    that on a slow link they never share it with the page and the banner."""
+    """Over http, before a worker: the banner is the first file the page asks for, and the
+    module's files are asked for only once the markup is parsed, in the task after the frame
+    that first shows the form (web/early.js): never from the head or while the page comes,
+    so that on a slow link they never share it with the page and the banner."""
     browser.events.clear()
     load(browser, url)
-    asked = [e["params"]["request"]["url"].split("/")[-1] for e in browser.events
-             if e["method"] == "Network.requestWillBeSent" and e["params"].get("type") != "Document"]
-    paint, timed = browser.evaluate(ASKED)
-    checks.check("the banner asked for first; the module's files, each once, after the first"
-                 " paint", [browser.evaluate(
+    sent = [e["params"] for e in browser.events if e["method"] == "Network.requestWillBeSent"]
+    # This page's requests only, not what the page before it still asked for.
+    page = next((p["loaderId"] for p in sent if p.get("type") == "Document"), None)
+    asked = [p["request"]["url"].split("/")[-1] for p in sent
+             if p.get("type") != "Document" and p.get("loaderId") == page]
+    parsed, timed = browser.evaluate(ASKED)
+    checks.check("the banner asked for first; the module's files, each once, once the markup"
+                 " is parsed", [browser.evaluate(
                      "document.querySelector('link[rel=preload][as=image]').href")
                      .split("/")[-1], {name: [True] for name in SCRIPTS}],
                  [asked[0] if asked else None,
-                  {name: [start >= paint for file, start in timed if file == name]
+                  {name: [start >= parsed for file, start in timed if file == name]
                    for name in SCRIPTS}])
 
 
@@ -1924,8 +1928,32 @@ PHONE_NETWORK = {"offline": False, "latency": 150, "downloadThroughput": 180000,
 UNTHROTTLED = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
 
 
+def quiet(browser, idle=0.5, limit=15):
+    """Waits until every request since the events were last cleared has ended and none has
+    come for idle seconds: what a page asks for after its bind (the module's second part,
+    pictures, the manifest) would otherwise share the next load's slow link, 50 ms more on
+    both its paint and its bind."""
+    pending, last, end = set(), time.monotonic(), time.monotonic() + limit
+    while time.monotonic() < end:
+        browser.evaluate("0")  # takes in the events sent meanwhile
+        for event in browser.events:
+            if event["method"] == "Network.requestWillBeSent":
+                pending.add(event["params"]["requestId"])
+            elif event["method"] in ("Network.loadingFinished", "Network.loadingFailed"):
+                pending.discard(event["params"]["requestId"])
+            else:
+                continue
+            last = time.monotonic()
+        browser.events.clear()
+        if not pending and time.monotonic() - last >= idle:
+            return
+        time.sleep(0.05)
+
+
 def timed_load(browser, url):
-    """One load: its first contentful paint and its bind, in ms from the navigation."""
+    """One cold load, on a link nothing else uses: its first contentful paint and its bind,
+    in ms from the navigation."""
+    quiet(browser)
     browser.call("Page.navigate", url=url)
     if not browser.wait_for("location.href === %s && window.__bound !== undefined &&"
                             " performance.getEntriesByName('first-contentful-paint').length"
@@ -2104,6 +2132,8 @@ def main():
         check_jump_to_end(browser, steps_program, checks, url)
         check_plan(browser, steps_program, checks, url)
         checks.check("usable after loading", True, bool(load(browser, url)))
+        # The manifest comes once the page is idle after its bind.
+        browser.wait_for("document.querySelector('link[rel=manifest]') !== null")
         checks.check("installable", [], [e["errorId"] for e in browser.call(
             "Page.getInstallabilityErrors")["installabilityErrors"]])
         requests = []
