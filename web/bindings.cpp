@@ -86,8 +86,9 @@ template <typename Action> const char* act(const form::Control& c, Action action
 
 extern "C" {
 
+// What page.js binds with (the whole table is written into the page when it is built).
 EMSCRIPTEN_KEEPALIVE const char* pelmora_form() {
-    return handOver(web::formJson());
+    return handOver(web::bindingJson());
 }
 
 // Every field's text, the check box and whether each field takes input now.

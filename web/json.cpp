@@ -125,16 +125,39 @@ std::string quoted(std::string_view text) {
     return out + "\"";
 }
 
+namespace {
+
+// What the page binds with: its commands' captions, the path's title, the QR code's window,
+// and of each control its name, kind, place in the tab order, field and whether it acts.
+std::string bindingPart() {
+    namespace qr = form::qrcode;
+    return "\"copyAssessment\":" + quoted(form::kCopyAssessment) +
+           ",\"guide\":" + quoted(form::kGuide) +
+           ",\"guidePage\":" + quoted(utf8(outbound::kGuidePage)) +
+           ",\"printReport\":" + quoted(form::kPrintReport) +
+           ",\"close\":" + quoted(utf8(outbound::kLaunchFailureClose)) +
+           ",\"size\":" + rect(0, 0, form::kClientWidth, form::kClientHeight) +
+           ",\"firstFocus\":" + quoted(form::firstFocus().name) +
+           ",\"stillLoading\":" + quoted(form::kStillLoading) +
+           ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +
+           ",\"client\":" + rect(0, 0, qr::kClientWidth, qr::kClientHeight) +
+           ",\"image\":" + rect(qr::kImageLeft, qr::kImageTop, qr::kImageWidth, qr::kImageHeight) +
+           "}";
+}
+
+std::string bindingPart(const form::Control& c) {
+    const std::optional<Field> field = fieldByName(c.name);
+    return "\"name\":" + quoted(c.name) + ",\"kind\":\"" + std::string(kindName(c.kind)) +
+           "\",\"tab\":" + std::to_string(c.tab) +
+           ",\"field\":" + std::to_string(field ? index(*field) : -1) +
+           ",\"action\":" + boolean(form::actionOf(c.name) != form::Action::None);
+}
+
+} // namespace
+
 std::string formJson() {
-    std::string out = "{\"title\":" + quoted(form::kWindowTitle) +
+    std::string out = "{" + bindingPart() + ",\"title\":" + quoted(form::kWindowTitle) +
                       ",\"fontFamily\":" + quoted(form::kFontFamily) +
-                      ",\"copyAssessment\":" + quoted(form::kCopyAssessment) +
-                      ",\"guide\":" + quoted(form::kGuide) +
-                      ",\"guidePage\":" + quoted(utf8(outbound::kGuidePage)) +
-                      ",\"printReport\":" + quoted(form::kPrintReport) +
-                      ",\"close\":" + quoted(utf8(outbound::kLaunchFailureClose)) +
-                      ",\"size\":" + rect(0, 0, form::kClientWidth, form::kClientHeight) +
-                      ",\"firstFocus\":" + quoted(form::firstFocus().name) +
                       ",\"desktopLayout\":" + quoted(form::kDesktopLayout) +
                       ",\"phoneLayout\":" + quoted(form::kPhoneLayout) +
                       ",\"notLoaded\":" + quoted(form::kNotLoaded) +
@@ -148,21 +171,14 @@ std::string formJson() {
            ",\"items\":" + quoted(kPlanItems) + ",\"remove\":" + quoted(kPlanRemove) +
            ",\"suggestion\":" + quoted(kPlanSuggestion) +
            ",\"addSuggestion\":" + quoted(kPlanAddSuggestion) + "}}";
-    out += ",\"stillLoading\":" + quoted(form::kStillLoading);
-    namespace qr = form::qrcode;
-    out += ",\"qrCode\":{\"title\":" + quoted(qr::kTitle) + ",\"picture\":" + quoted(qr::kPicture) +
-           ",\"client\":" + rect(0, 0, qr::kClientWidth, qr::kClientHeight) +
-           ",\"image\":" + rect(qr::kImageLeft, qr::kImageTop, qr::kImageWidth, qr::kImageHeight) +
-           "}";
     out += ",\"controls\":[";
     bool first = true;
     for (const form::Control& c : form::controls()) {
         const std::optional<Field> field = fieldByName(c.name);
-        const form::Action action = form::actionOf(c.name);
         out += first ? "{" : ",{";
         first = false;
-        out += "\"name\":" + quoted(c.name) + ",\"kind\":\"" + std::string(kindName(c.kind)) +
-               "\",\"container\":" + quoted(c.container) + ",\"text\":" + quoted(c.text) +
+        out += bindingPart(c) + ",\"container\":" + quoted(c.container) +
+               ",\"text\":" + quoted(c.text) +
                ",\"rect\":" + rect(c.left, c.top, c.width, c.height) +
                ",\"pointSize\":" + shortestDecimal(form::pointSize(c.font)) +
                ",\"underline\":" + boolean(form::isUnderlined(c.font)) + ",\"align\":\"" +
@@ -173,12 +189,11 @@ std::string formJson() {
                std::string(cellName(c.line.cell)) + "\"]";
         if (field && c.kind == form::Kind::TextBox)
             out += ",\"keyboard\":\"" + std::string(keyboardName(keyboardFor(*field))) + "\"";
-        out += ",\"tab\":" + std::to_string(c.tab) + ",\"names\":" + quoted(c.names) +
-               ",\"describes\":" + quoted(c.describes) + ",\"says\":" + quoted(c.says) +
-               ",\"field\":" + std::to_string(field ? index(*field) : -1) +
+        out += ",\"names\":" + quoted(c.names) + ",\"describes\":" + quoted(c.describes) +
+               ",\"says\":" + quoted(c.says) +
                ",\"filtered\":" + boolean(field && isFilteredBox(*field)) +
-               ",\"action\":" + boolean(action != form::Action::None) +
-               ",\"rewrites\":" + boolean(form::changesSheet(action)) + ",\"items\":[";
+               ",\"rewrites\":" + boolean(form::changesSheet(form::actionOf(c.name))) +
+               ",\"items\":[";
         bool firstItem = true;
         for (std::string_view item :
              field ? listItems(*field) : std::span<const std::string_view>{}) {
@@ -186,6 +201,17 @@ std::string formJson() {
             firstItem = false;
         }
         out += "]}";
+    }
+    return out + "]}";
+}
+
+std::string bindingJson() {
+    std::string out =
+        "{" + bindingPart() + ",\"path\":{\"title\":" + quoted(kPathTitle) + "},\"controls\":[";
+    bool first = true;
+    for (const form::Control& c : form::controls()) {
+        out += (first ? "{" : ",{") + bindingPart(c) + "}";
+        first = false;
     }
     return out + "]}";
 }

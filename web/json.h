@@ -14,6 +14,8 @@ namespace pelmora::web {
 // The form's facts and its 70 controls, each with its field (or -1), list items, look,
 // rectangle in pixels at 96 dpi from its container's corner, and accessibility columns.
 std::string formJson();
+// Of formJson() what the page reads as it binds (page.js), for the module's first part.
+std::string bindingJson();
 
 // {"texts": [...], "picked": [...], "checked": bool, "enabled": [...]}, one entry per field
 // in Field order; picked is a list's current item (-1 for none and for other fields).
