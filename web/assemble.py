@@ -636,7 +636,7 @@ def main():
         "script-src 'self' %s 'wasm-unsafe-eval'" % digest(loader),
         "connect-src 'self'",
         "style-src %s" % digest(css),
-        "img-src 'self'",
+        "img-src 'self' data:",  # the tab's icon
         "font-src 'self'",
         "worker-src 'self'",
         "manifest-src 'self'",
@@ -648,7 +648,12 @@ def main():
         key, html.escape(form.form[key])) for key in ("desktopLayout", "phoneLayout"))
     with open(args.page, encoding="utf-8") as f:
         page = f.read()
-    for mark, value in [("@POLICY@", policy), ("@ICON@", os.path.basename(args.icons[0])),
+    # The tab's icon inside the page: fetched, it is one more request on a slow link while the
+    # module comes, and one that Lighthouse's simulated largest paint counts whenever it ends
+    # before the paint it observed (so the gate's figure flipped by 150 ms between runs).
+    with open(args.icons[0], "rb") as f:
+        icon = "data:image/png;base64," + base64.b64encode(f.read()).decode()
+    for mark, value in [("@POLICY@", policy), ("@ICON@", icon),
                         ("@TITLE@", title), ("@FORM@", markup(form, pictures)),
                         ("@LAYOUTS@", layouts),
                         ("@SHARE@", html.escape(form.form["copyAssessment"])),

@@ -197,12 +197,13 @@ const early = {
     // The module's own failure (its .wasm refused, say), as page.js learns it.
     early.failed = () => fail(attempt);
 
-    // The scripts are asked for once the form is painted, in the task after the frame that
-    // first shows it: before, they would share a slow link with the page and the first
+    // The scripts are asked for once the form is painted (its first contentful paint, as the
+    // browser reports it): before, they would share a slow link with the page and the first
     // screen's picture (asked for first, from the head), which the first screen needs more.
-    // (The paint's own entry is reported tens of milliseconds after that frame on a slow
-    // phone.) A tab opened in the background asks for them when it is first shown; and should
-    // no frame come, three seconds on.
+    // (Asked for right after the frame that shows the form, 20 ms sooner on a slow phone,
+    // Lighthouse's simulated largest paint counted them in half its runs.) A tab opened in the
+    // background asks for them when it is first shown; a browser that times no paint, at once;
+    // and should the paint never be reported, three seconds on.
     let asked = false;
     const first = () => {
         if (!asked) {
@@ -210,6 +211,15 @@ const early = {
             load();
         }
     };
-    requestAnimationFrame(() => setTimeout(first));
+    if (PerformanceObserver.supportedEntryTypes.includes('paint')) {
+        new PerformanceObserver((list, observer) => {
+            if (list.getEntriesByName('first-contentful-paint').length) {
+                observer.disconnect();
+                first();
+            }
+        }).observe({type: 'paint', buffered: true});
+    } else {
+        first();
+    }
     setTimeout(first, 3000);
 }

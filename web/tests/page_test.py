@@ -1333,16 +1333,15 @@ def check_painted_first(browser, form, url, server, checks):
         browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
 
 
-# The page's requests by file name, with when each started, and when its markup was parsed.
-ASKED = """[performance.getEntriesByType('navigation')[0].domInteractive,
+# The page's requests by file name, with when each started, and its first contentful paint.
+ASKED = """[performance.getEntriesByName('first-contentful-paint')[0].startTime,
     performance.getEntriesByType('resource').map(e => [e.name.split('/').pop(), e.startTime])]"""
 
 
 def check_asked_in_order(browser, url, checks):
     """Over http, before a worker: the banner is the first file the page asks for, and the
-    module's files are asked for only once the markup is parsed, in the task after the frame
-    that first shows the form (web/early.js): never from the head or while the page comes,
-    so that on a slow link they never share it with the page and the banner."""
+    module's files are asked for only once the form is painted (web/early.js), so that on a
+    slow link they never share it with the page and the banner."""
     browser.events.clear()
     load(browser, url)
     sent = [e["params"] for e in browser.events if e["method"] == "Network.requestWillBeSent"]
@@ -1350,13 +1349,13 @@ def check_asked_in_order(browser, url, checks):
     page = next((p["loaderId"] for p in sent if p.get("type") == "Document"), None)
     asked = [p["request"]["url"].split("/")[-1] for p in sent
              if p.get("type") != "Document" and p.get("loaderId") == page]
-    parsed, timed = browser.evaluate(ASKED)
-    checks.check("the banner asked for first; the module's files, each once, once the markup"
-                 " is parsed", [browser.evaluate(
+    paint, timed = browser.evaluate(ASKED)
+    checks.check("the banner asked for first; the module's files, each once, after the first"
+                 " paint", [browser.evaluate(
                      "document.querySelector('link[rel=preload][as=image]').href")
                      .split("/")[-1], {name: [True] for name in SCRIPTS}],
                  [asked[0] if asked else None,
-                  {name: [start >= parsed for file, start in timed if file == name]
+                  {name: [start >= paint for file, start in timed if file == name]
                    for name in SCRIPTS}])
 
 
