@@ -58,7 +58,10 @@ class Browser:
         self.process = subprocess.Popen(
             ["chromium", "--headless=new", "--no-sandbox", "--remote-debugging-port=0",
              "--user-data-dir=" + self.profile, "--no-first-run", "--disable-gpu",
-             "--window-size=1024,768", "about:blank"],
+             "--window-size=1024,768",
+             # Outside hosts (the links the page opens) fail at once, whatever the
+             # machine's resolver does: a tab still resolving one is not yet at its address.
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         for line in self.process.stderr:
             found = re.search(r"DevTools listening on (ws://\S+)", line)
@@ -735,21 +738,26 @@ def as_phone(browser, width=360, height=740):
 def opened_tab(browser, action, scheme="https:"):
     """The address of the page that action opens in a new tab, and whether it may reach
     its opener; the tab is closed again."""
+    before = {t["targetId"] for t in browser.call("Target.getTargets")["targetInfos"]}
     browser.call("Target.setDiscoverTargets", discover=True)
     browser.events.clear()
     action()
-    created = None
+    created, tabs = None, set()
     end = time.monotonic() + TIMEOUT
     while not created and time.monotonic() < end:
         browser.evaluate("1")
         for event in browser.events:
             info = event["params"].get("targetInfo", {})
+            if event["method"] == "Target.targetCreated" and info.get("type") == "page":
+                tabs.add(info["targetId"])
             if event["method"] in ("Target.targetCreated", "Target.targetInfoChanged") and \
                     info.get("type") == "page" and info.get("url", "").startswith(scheme):
                 created = info
     browser.call("Target.setDiscoverTargets", discover=False)
-    if created:
-        browser.call("Target.closeTarget", targetId=created["targetId"])
+    # Every tab it opened, even one not at its address in time: left in front, it would stop
+    # the page's frames.
+    for tab in (tabs | ({created["targetId"]} if created else set())) - before:
+        browser.call("Target.closeTarget", targetId=tab)
     return created and (created["url"], bool(created.get("canAccessOpener")))
 
 
