@@ -96,7 +96,10 @@ def minified(script):
     environment["NODE_PATH"] = ":".join(filter(None, ["/usr/share/nodejs",
                                                        environment.get("NODE_PATH")]))
     try:
-        done = subprocess.run(["terser", "--compress", "passes=2", "--mangle", "--ecma", "2020"],
+        # Without its parentheses around functions passed as arguments, which make V8
+        # compile each of them as soon as the function around them runs (the bind's task).
+        done = subprocess.run(["terser", "--compress", "passes=2", "--mangle", "--ecma", "2020",
+                               "--format", "wrap_func_args=false"],
                               input=script, capture_output=True, text=True, env=environment)
     except FileNotFoundError:
         raise SystemExit("assemble.py: terser is missing (Debian package terser)")
