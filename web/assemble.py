@@ -81,13 +81,6 @@ def jpeg_size(path):
     raise SystemExit("assemble.py: no frame header in %s" % path)
 
 
-def compact(script):
-    """A script without its comment lines and indentation, for a script with no string or
-    comment spanning lines (web/early.js, web/page/)."""
-    return "\n".join(line.strip() for line in script.splitlines()
-                     if line.strip() and not line.strip().startswith("//")) + "\n"
-
-
 def minified(script):
     """A script as Debian's terser writes it, its local names shortened and its dead code
     dropped: the scripts a phone waits for are a fifth to a third smaller compressed. Its
@@ -594,17 +587,17 @@ def main():
         for name in sorted(os.listdir(args.guide), key=lambda n: (n != "guide.html", n)):
             shutil.copyfile(os.path.join(args.guide, name), os.path.join(site, name))
             files.append(name)
-    # page.js shares a phone's slow link with the module: without its comments and
-    # indentation it is 3 kB less compressed. Its files of web/page/ are one closure: the
-    # top level's files, then the others in order as the body of the bind.
+    # page.js: its files of web/page/ as one closure, the top level's files, then the others
+    # in order as the body of the bind; minified, as it shares a phone's slow link with the
+    # module.
     script = ""
     for name in args.script:
         with open(name, encoding="utf-8") as f:
-            script += compact(f.read()) + "\n"
+            script += f.read() + "\n"
     script += "function bind(core, form) {\n"
     for name in args.bind:
         with open(name, encoding="utf-8") as f:
-            script += compact(f.read())
+            script += f.read()
     script += "}\n"
     with open(os.path.join(site, "page.js"), "w", encoding="utf-8") as f:
         f.write(minified(script))
@@ -627,8 +620,8 @@ def main():
 
             "@WAIT@", str(MODULE_WAIT_MS)).replace(
             "@STILL_LOADING@", json.dumps(form.form["stillLoading"], ensure_ascii=False))
-    if "</" in loader or "@" in loader:
-        raise SystemExit("assemble.py: web/early.js cannot be written inline")
+    if "@" in loader:
+        raise SystemExit("assemble.py: web/early.js has a mark left unreplaced")
     # Inline it is fetched and parsed before the first paint: its comments, indentation and
     # long names stay in web/early.js.
     loader = minified(loader)
